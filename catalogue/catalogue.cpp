@@ -1,0 +1,106 @@
+#include "catalogue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "directory.h"
+#include "entry_text.h"
+
+namespace varmelik {
+namespace {
+
+// Names of one or two bytes are never sections or entries; this also drops "." and "..".
+bool LongEnough(const std::string& name) {
+    return name.size() > 2;
+}
+
+}  // namespace
+
+void TerminateNow(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+bool Occurs(std::string_view needle, std::string_view haystack) {
+    return !needle.empty() && haystack.find(needle) != std::string_view::npos;
+}
+
+Catalogue::Catalogue(MainWindowPort& window, std::string root)
+    : window_(window), root_(std::move(root)), entryPaths_(kInitialSlots) {}
+
+void Catalogue::RebuildCatalogue() {
+    entryCount_ = 0;
+    bool fillChooser = false;
+
+    const auto items = ListDirectory(root_, ItemKinds::Classify);
+    if (!items) {
+        window_.ShowMessage("Невозможно открыть папку files");
+        window_.ExitProcess(1);
+    }
+
+    window_.ClearGameList();
+    if (window_.SectionItemCount() == 0) {
+        window_.ClearSectionItems();
+        fillChooser = true;
+    }
+
+    for (const DirectoryItem& item : *items) {
+        // Plain files in the root are neither sections nor games: they are left out.
+        if (!item.isFolder || !LongEnough(item.name)) {
+            continue;
+        }
+        if (fillChooser) {
+            window_.AppendSectionItem(item.name);
+        }
+        // Read after the append, as the chooser may have just been filled.
+        if (window_.SelectedSectionIndex() < 0 || Occurs(window_.SectionText(), item.name)) {
+            ScanSection(item.name);
+        }
+    }
+}
+
+void Catalogue::ScanSection(const std::string& section) {
+    auto items = ListDirectory(JoinPath(root_, section), ItemKinds::Ignore);
+    if (!items) {
+        return;  // a section that cannot be opened contributes nothing
+    }
+    const std::string query = window_.SearchText();
+    std::vector<std::string> rows;
+    for (DirectoryItem& item : *items) {
+        if (!LongEnough(item.name) || !(query.empty() || Occurs(query, item.name))) {
+            continue;
+        }
+        StorePath(JoinPath(section, item.name));
+        rows.push_back(std::move(item.name));
+    }
+    if (!rows.empty()) {
+        window_.AppendGameRows(std::move(rows));
+    }
+}
+
+void Catalogue::StorePath(std::string path) {
+    if (static_cast<size_t>(entryCount_) < entryPaths_.size()) {
+        entryPaths_[entryCount_] = std::move(path);
+    } else {
+        entryPaths_.push_back(std::move(path));
+    }
+    ++entryCount_;
+}
+
+void Catalogue::ListBox1Click() {
+    const int row = window_.SelectedGameRow();
+    if (row < 0 || row >= entryCount_) {
+        return;
+    }
+    const std::string path = JoinPath(root_, entryPaths_[row]);
+    std::optional<std::string> text = LoadEntryText(path);
+    if (!text) {
+        window_.ShowError("Cannot open file " + path);
+        return;
+    }
+    window_.SetEntryText(std::move(*text));
+}
+
+}  // namespace varmelik

@@ -1,0 +1,152 @@
+#include "entry_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+namespace varmelik {
+namespace {
+
+#ifdef _WIN32
+int OpenForReading(const std::string& path) {
+    int fd = -1;
+    // Other readers are welcome, writers are kept out while the file is read.
+    _sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
+    return fd;
+}
+long long ReadSome(int fd, char* buffer, size_t size) {
+    return _read(fd, buffer, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
+}
+void CloseFile(int fd) {
+    _close(fd);
+}
+using FileStatus = struct _stat64;
+int StatusOf(int fd, FileStatus* status) {
+    return _fstat64(fd, status);
+}
+#else
+int OpenForReading(const std::string& path) {
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+long long ReadSome(int fd, char* buffer, size_t size) {
+    return read(fd, buffer, size);
+}
+void CloseFile(int fd) {
+    close(fd);
+}
+using FileStatus = struct stat;
+int StatusOf(int fd, FileStatus* status) {
+    return fstat(fd, status);
+}
+#endif
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            CloseFile(fd_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const FileHandle file(OpenForReading(path));
+    if (file.get() < 0) {
+        return std::nullopt;
+    }
+    FileStatus status{};
+    if (StatusOf(file.get(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
+        return std::nullopt;
+    }
+    // One read of the expected size; the loop only matters for a file that grows meanwhile.
+    std::string bytes;
+    size_t used = 0;
+    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    for (;;) {
+        if (used == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const long long got = ReadSome(file.get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<size_t>(got);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+}  // namespace
+
+std::string NormalizeEntryText(std::string_view raw) {
+    const size_t nul = raw.find('\0');
+    if (nul != std::string_view::npos) {
+        raw = raw.substr(0, nul);
+    }
+    // Count first so the output is allocated once, even for a text of many megabytes.
+    size_t extra = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) {
+            ++extra;  // lone LF becomes CR LF
+        } else if (raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n')) {
+            ++extra;  // lone CR becomes CR LF
+        }
+    }
+    const bool unterminated = !raw.empty() && raw.back() != '\n' && raw.back() != '\r';
+    std::string text;
+    text.resize(raw.size() + extra + (unterminated ? 2 : 0));
+    char* out = text.data();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r') {
+            *out++ = '\r';
+            *out++ = '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (c == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    if (unterminated) {
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return text;
+}
+
+std::optional<std::string> LoadEntryText(const std::string& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return NormalizeEntryText(*bytes);
+}
+
+}  // namespace varmelik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varmelik {
+
+// What the catalogue needs of the main window: the state of four controls, two message boxes and
+// the way out of the process. Every string is the file system's bytes, never converted here.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    // Game list (ListBox1).
+    virtual void ClearGameList() = 0;
+    virtual void AppendGameRows(std::vector<std::string> names) = 0;
+    // -1 when no row is selected.
+    virtual int SelectedGameRow() const = 0;
+
+    // Section chooser (ComboBox1).
+    virtual int SectionItemCount() const = 0;
+    virtual void ClearSectionItems() = 0;
+    // Appending never changes the selected index.
+    virtual void AppendSectionItem(const std::string& name) = 0;
+    // -1 when nothing is chosen.
+    virtual int SelectedSectionIndex() const = 0;
+    virtual std::string SectionText() const = 0;
+
+    // Search box (Edit1).
+    virtual std::string SearchText() const = 0;
+
+    // Text view (Memo1): the whole text, lines ended by CR LF.
+    virtual void SetEntryText(std::string text) = 0;
+
+    // An information box and an error box, both captioned with the program's title; each
+    // returns once the user has closed it.
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ShowError(const std::string& text) = 0;
+
+    // Ends the process at once with the given status.
+    [[noreturn]] virtual void ExitProcess(int status) = 0;
+};
+
+}  // namespace varmelik

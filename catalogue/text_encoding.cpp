@@ -1,0 +1,205 @@
+#include "text_encoding.h"
+
+#include <array>
+
+namespace varmelik {
+namespace {
+
+// Windows-1251 bytes 0x80 to 0xFF as UTF-16; 0x98 is unassigned.
+constexpr std::array<char16_t, 128> kCp1251High = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at `pos`, advancing it; returns false at an invalid sequence
+// (overlong forms, surrogates and values above U+10FFFF included) without advancing.
+bool NextUtf8(std::string_view s, size_t& pos, char32_t& cp) {
+    const auto lead = static_cast<unsigned char>(s[pos]);
+    if (lead < 0x80) {
+        cp = lead;
+        ++pos;
+        return true;
+    }
+    size_t length = 0;
+    char32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return false;
+    }
+    if (s.size() - pos < length) {
+        return false;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(s[pos + i]);
+        if ((next & 0xC0) != 0x80) {
+            return false;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return false;
+    }
+    pos += length;
+    return true;
+}
+
+char16_t* PutUtf16(char32_t cp, char16_t* out) {
+    if (cp < 0x10000) {
+        *out++ = static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    return out;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+char16_t DecodeCp1251(unsigned char byte) {
+    return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1251High[byte - 0x80];
+}
+
+bool IsUtf8Text(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) {
+        return true;
+    }
+    bool multiByte = false;
+    size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < bytes.size()) {
+        // Plain ASCII runs are the common case; skip them eight bytes at a time.
+        while (bytes.size() - pos >= 8) {
+            unsigned char any = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                any |= static_cast<unsigned char>(bytes[pos + i]);
+            }
+            if (any & 0x80) {
+                break;
+            }
+            pos += 8;
+        }
+        if (pos == bytes.size()) {
+            break;
+        }
+        if (!NextUtf8(bytes, pos, cp)) {
+            return false;
+        }
+        multiByte = multiByte || cp >= 0x80;
+    }
+    return multiByte;
+}
+
+size_t DecodeEntryText(std::string_view bytes, char16_t* out) {
+    char16_t* const start = out;
+    if (IsUtf8Text(bytes)) {
+        size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+        char32_t cp = 0;
+        while (pos < bytes.size()) {
+            if (!NextUtf8(bytes, pos, cp)) {
+                // Only after a byte-order mark can the rest be invalid.
+                cp = kReplacement;
+                ++pos;
+            }
+            if (cp != '\r') {
+                out = PutUtf16(cp, out);
+            }
+        }
+    } else {
+        for (const char c : bytes) {
+            if (c != '\r') {
+                *out++ = DecodeCp1251(static_cast<unsigned char>(c));
+            }
+        }
+    }
+    return static_cast<size_t>(out - start);
+}
+
+std::u16string DisplayName(std::string_view name) {
+    std::u16string shown;
+    shown.reserve(name.size());
+    size_t pos = 0;
+    while (pos < name.size()) {
+        char32_t cp = 0;
+#ifdef _WIN32
+        cp = DecodeCp1251(static_cast<unsigned char>(name[pos++]));
+#else
+        if (!NextUtf8(name, pos, cp)) {
+            cp = kReplacement;
+            ++pos;
+        }
+#endif
+        // Control characters get their visible pictures, so a name stays on one row.
+        if (cp < 0x20) {
+            cp += 0x2400;
+        } else if (cp == 0x7F) {
+            cp = 0x2421;
+        }
+        char16_t units[2];
+        shown.append(units, PutUtf16(cp, units));
+    }
+    return shown;
+}
+
+std::string NameFromDisplay(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+#ifdef _WIN32
+        char byte = '?';
+        for (int b = 0; b < 256; ++b) {
+            if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
+                byte = static_cast<char>(b);
+                break;
+            }
+        }
+        bytes.push_back(byte);
+#else
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement;  // a lone surrogate has no UTF-8 form
+        }
+        if (cp < 0x80) {
+            bytes.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            bytes.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+#endif
+    }
+    return bytes;
+}
+
+}  // namespace varmelik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varmelik {
+
+// How entry texts and names are turned into what the user reads, and typed text back into the
+// bytes the catalogue matches against. Names use the file system's encoding (UTF-8 on Linux,
+// Windows-1251 on Windows).
+
+char16_t DecodeCp1251(unsigned char byte);
+
+// True for a text that starts with a UTF-8 byte-order mark, or is valid UTF-8 holding at least one
+// multi-byte sequence. Everything else is read as Windows-1251.
+bool IsUtf8Text(std::string_view bytes);
+
+// Decodes an entry text for display, dropping every CR (line ends become LF) and a leading
+// byte-order mark. `out` must have room for bytes.size() units; returns the number written.
+size_t DecodeEntryText(std::string_view bytes, char16_t* out);
+
+// A name as shown on one row: bytes that do not decode become U+FFFD, control characters their
+// visible pictures (U+2400 to U+2421).
+std::u16string DisplayName(std::string_view name);
+
+// Typed text as the bytes a name would hold (used for the search text).
+std::string NameFromDisplay(std::u16string_view text);
+
+}  // namespace varmelik

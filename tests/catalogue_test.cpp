@@ -1,0 +1,325 @@
+#include "catalogue.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "database_builder.h"
+#include "directory.h"
+#include "fake_window.h"
+#include "temp_folder.h"
+
+#include "case_name.h"
+
+namespace varmelik {
+namespace {
+
+using testing::ExitRequested;
+using testing::FakeWindow;
+using testing::MakeFolder;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+const std::string kSep(1, kPathSeparator);
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::string root = temp / "files";
+    FakeWindow window;
+
+    void SetUp() override { MakeFolder(root); }
+
+    void Section(const std::string& name) { MakeFolder(root + "/" + name); }
+    void Entry(const std::string& section, const std::string& name, std::string_view text = "x") {
+        WriteBytes(root + "/" + section + "/" + name, text);
+    }
+    Catalogue Rebuilt() {
+        Catalogue catalogue(window, root);
+        catalogue.RebuildCatalogue();
+        return catalogue;
+    }
+    // Every listed row must have the path of its own entry in the same slot.
+    static void ExpectRowsMatchPaths(const FakeWindow& w, const Catalogue& c) {
+        ASSERT_EQ(static_cast<int>(w.rows.size()), c.EntryCount());
+        for (size_t i = 0; i < w.rows.size(); ++i) {
+            const std::string& path = c.EntryPaths()[i];
+            EXPECT_TRUE(path.ends_with(kSep + w.rows[i])) << "row " << i << ": " << path;
+        }
+    }
+};
+
+TEST_F(CatalogueTest, EmptySearchListsEveryEntryOfEverySectionInOrder) {
+    Section("beta");
+    Section("Alpha");
+    Entry("beta", "zed.txt");
+    Entry("beta", "Abc.txt");
+    Entry("Alpha", "game.txt");
+    const Catalogue catalogue = Rebuilt();
+
+    EXPECT_EQ(window.sections, (std::vector<std::string>{"Alpha", "beta"}));
+    EXPECT_EQ(window.sectionIndex, -1);
+    EXPECT_EQ(window.rows, (std::vector<std::string>{"game.txt", "Abc.txt", "zed.txt"}));
+    EXPECT_EQ(catalogue.EntryCount(), 3);
+    EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha" + kSep + "game.txt");
+    EXPECT_EQ(catalogue.EntryPaths()[2], "beta" + kSep + "zed.txt");
+    EXPECT_EQ(catalogue.EntryPaths().size(), 10000u);
+    EXPECT_EQ(window.text, "welcome") << "a rebuild leaves the text view alone";
+}
+
+TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
+    Section("PC");   // two bytes: not a section
+    Section("PCs");  // three: a section
+    Entry("PC", "hidden.txt");
+    Entry("PCs", "ab");
+    Entry("PCs", "abc");
+    MakeFolder(root + "/PCs/Sub folder");
+    Entry("PCs/Sub folder", "deep.txt");
+    WriteBytes(root + "/readme.txt", "not a section");
+    const Catalogue catalogue = Rebuilt();
+
+    EXPECT_EQ(window.sections, std::vector<std::string>{"PCs"});
+    EXPECT_EQ(window.rows, (std::vector<std::string>{"abc", "Sub folder"}));
+    ExpectRowsMatchPaths(window, catalogue);
+}
+
+TEST_F(CatalogueTest, RootWithoutSectionsRetriesFillingTheChooserOnEveryRebuild) {
+    WriteBytes(root + "/only a file.txt", "x");
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    EXPECT_TRUE(window.sections.empty());
+    EXPECT_TRUE(window.rows.empty());
+
+    Section("Late section");
+    Entry("Late section", "game.txt");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.sections, std::vector<std::string>{"Late section"});
+    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+}
+
+TEST_F(CatalogueTest, ChooserIsFilledOnceButNewSectionsStillListWhileNothingIsChosen) {
+    Section("First");
+    Entry("First", "one.txt");
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    Section("Second");
+    Entry("Second", "two.txt");
+    catalogue.RebuildCatalogue();
+
+    EXPECT_EQ(window.sections, std::vector<std::string>{"First"});
+    EXPECT_EQ(window.rows, (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+TEST_F(CatalogueTest, SectionChoiceSelectsEverySectionThatContainsTheChosenName) {
+    Section("Alpha");
+    Section("Alpha Two");
+    Section("Beta");
+    Entry("Alpha", "a1.txt");
+    Entry("Alpha Two", "a2.txt");
+    Entry("Beta", "b1.txt");
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+
+    window.Choose("Alpha");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.rows, (std::vector<std::string>{"a1.txt", "a2.txt"}));
+
+    window.Choose("Alpha Two");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.rows, std::vector<std::string>{"a2.txt"});
+    EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha Two" + kSep + "a2.txt");
+    EXPECT_EQ(catalogue.EntryPaths()[1], "Alpha Two" + kSep + "a2.txt")
+        << "slots above EntryCount keep what an earlier rebuild wrote";
+    EXPECT_EQ(catalogue.EntryPaths()[2], "Beta" + kSep + "b1.txt");
+}
+
+struct SearchCase {
+    std::string name;
+    std::string query;
+    std::vector<std::string> expected;
+};
+
+class SearchTest : public CatalogueTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
+    Section("Games");
+    for (const char* name : {"xabcx.txt", "ABC.txt", "Notes.doc", "has txt inside", "two words",
+                             "a*b?.txt", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}) {
+        Entry("Games", name);
+    }
+    window.search = GetParam().query;
+    const Catalogue catalogue = Rebuilt();
+    std::vector<std::string> rows = window.rows;
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> expected = GetParam().expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected);
+    ExpectRowsMatchPaths(window, catalogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SearchTest,
+    ::testing::Values(SearchCase{"Empty",
+                                 "",
+                                 {"xabcx.txt", "ABC.txt", "Notes.doc", "has txt inside",
+                                  "two words", "a*b?.txt", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}},
+                      SearchCase{"LowerCase", "abc", {"xabcx.txt"}},
+                      SearchCase{"UpperCase", "ABC", {"ABC.txt"}},
+                      SearchCase{"Extension",
+                                 "txt",
+                                 {"xabcx.txt", "ABC.txt", "has txt inside", "a*b?.txt",
+                                  "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}},
+                      SearchCase{"OneBlank", " ", {"has txt inside", "two words"}},
+                      SearchCase{"WildcardsAreLiteral", "*b?", {"a*b?.txt"}},
+                      SearchCase{"StarMatchesOnlyAStar", "*", {"a*b?.txt"}},
+                      SearchCase{"PathLikeTextMatchesNothing", "../Games", {}},
+                      SearchCase{"Cyrillic",
+                                 "\xD0\x98\xD0\xB3\xD1\x80",
+                                 {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}},
+                      SearchCase{"LongerThanAnyName", std::string(1000, 'a'), {}}),
+    testing::CaseName());
+
+TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverShrinksIt) {
+    testing::TempFolder big;
+    const std::string bigRoot = big / "files";
+    testing::WriteSyntheticDatabase(
+        bigRoot, {.sections = 3, .entriesPerSection = 4000, .needleEvery = 1000});
+    Catalogue catalogue(window, bigRoot);
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(catalogue.EntryCount(), 12000);
+    EXPECT_EQ(window.rows.size(), 12000u);
+    EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
+    ExpectRowsMatchPaths(window, catalogue);
+
+    const std::string last = catalogue.EntryPaths()[11999];
+    window.search = "Needle";
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(catalogue.EntryCount(), 12);
+    EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
+    EXPECT_EQ(catalogue.EntryPaths()[11999], last);
+    ExpectRowsMatchPaths(window, catalogue);
+}
+
+TEST_F(CatalogueTest, MissingRootShowsTheMessageThenExitsWithStatusOne) {
+    Catalogue catalogue(window, root + "/absent");
+    try {
+        catalogue.RebuildCatalogue();
+        FAIL() << "the rebuild went on without a root";
+    } catch (const ExitRequested& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Невозможно открыть папку files"});
+}
+
+// A window whose way out is the real one, so the process status is what a user's shell sees.
+class ExitingWindow : public FakeWindow {
+public:
+    [[noreturn]] void ExitProcess(int status) override { TerminateNow(status); }
+};
+
+TEST_F(CatalogueTest, MissingRootEndsTheRealProcessWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ExitingWindow exiting;
+            Catalogue catalogue(exiting, root + "/absent");
+            catalogue.RebuildCatalogue();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsEndsWithStatusOne) {
+    Section("Games");
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    std::filesystem::remove_all(root);
+    WriteBytes(root, "a file now");
+    EXPECT_THROW(catalogue.RebuildCatalogue(), ExitRequested);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
+
+#ifndef _WIN32
+TEST_F(CatalogueTest, UnreadableSectionContributesNothing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder";
+    }
+    Section("Locked");
+    Section("Open");
+    Entry("Locked", "secret.txt");
+    Entry("Open", "game.txt");
+    chmod((root + "/Locked").c_str(), 0);
+    const Catalogue catalogue = Rebuilt();
+    EXPECT_EQ(window.sections, (std::vector<std::string>{"Locked", "Open"}));
+    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+}
+
+TEST_F(CatalogueTest, SymbolicLinksToFoldersAreSectionsAndDanglingOnesAreNot) {
+    testing::TempFolder elsewhere;
+    MakeFolder(elsewhere / "Real");
+    WriteBytes(elsewhere / "Real/game.txt", "x");
+    std::filesystem::create_directory_symlink(elsewhere / "Real", root + "/Linked");
+    std::filesystem::create_directory_symlink(elsewhere / "Gone", root + "/Dangling");
+    const Catalogue catalogue = Rebuilt();
+    EXPECT_EQ(window.sections, std::vector<std::string>{"Linked"});
+    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+}
+#endif
+
+class ViewerTest : public CatalogueTest {
+protected:
+    Catalogue catalogue{window, root};
+
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        Section("Games");
+    }
+    void Select(const std::string& row) {
+        catalogue.RebuildCatalogue();
+        const auto it = std::find(window.rows.begin(), window.rows.end(), row);
+        ASSERT_NE(it, window.rows.end()) << row;
+        window.selectedRow = static_cast<int>(it - window.rows.begin());
+        catalogue.ListBox1Click();
+    }
+};
+
+TEST_F(ViewerTest, SelectingARowShowsItsTextReadAfreshEachTime) {
+    Entry("Games", "first.txt", "one\ntwo");
+    Entry("Games", "second.txt", "2");
+    Select("first.txt");
+    EXPECT_EQ(window.text, "one\r\ntwo\r\n");
+    Entry("Games", "first.txt", "changed\r\n");
+    Select("second.txt");
+    EXPECT_EQ(window.text, "2\r\n");
+    Select("first.txt");
+    EXPECT_EQ(window.text, "changed\r\n");
+    EXPECT_TRUE(window.errors.empty());
+}
+
+TEST_F(ViewerTest, NoSelectedRowDoesNothing) {
+    Entry("Games", "first.txt", "one");
+    catalogue.RebuildCatalogue();
+    window.selectedRow = -1;
+    catalogue.ListBox1Click();
+    EXPECT_EQ(window.text, "welcome");
+}
+
+TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
+    MakeFolder(root + "/Games/A folder");
+    Entry("Games", "gone.txt");
+    catalogue.RebuildCatalogue();
+    std::filesystem::remove(root + "/Games/gone.txt");
+    for (const std::string row : {"A folder", "gone.txt"}) {
+        window.errors.clear();
+        window.selectedRow = static_cast<int>(
+            std::find(window.rows.begin(), window.rows.end(), row) - window.rows.begin());
+        catalogue.ListBox1Click();
+        EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep +
+                                                          "Games" + kSep + row});
+        EXPECT_EQ(window.text, "welcome");
+    }
+}
+
+}  // namespace
+}  // namespace varmelik

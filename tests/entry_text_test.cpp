@@ -1,0 +1,91 @@
+#include "entry_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "database_builder.h"
+#include "temp_folder.h"
+
+#include "case_name.h"
+
+namespace varmelik {
+namespace {
+
+struct NormalizeCase {
+    std::string name;
+    std::string raw;
+    std::string expected;
+};
+
+class NormalizeTest : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizeTest, JoinsEveryLineWithCrLf) {
+    EXPECT_EQ(NormalizeEntryText(GetParam().raw), GetParam().expected);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, NormalizeTest,
+    ::testing::Values(NormalizeCase{"Empty", "", ""},
+                      NormalizeCase{"OneLineWithoutEnd", "abc", "abc\r\n"},
+                      NormalizeCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n"},
+                      NormalizeCase{"LoneLf", "a\nb\n", "a\r\nb\r\n"},
+                      NormalizeCase{"LoneCr", "a\rb", "a\r\nb\r\n"},
+                      NormalizeCase{"LfCrIsTwoEnds", "a\n\rb", "a\r\n\r\nb\r\n"},
+                      NormalizeCase{"Mixed", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd\r\n"},
+                      NormalizeCase{"OnlyLineEnds", "\n\n", "\r\n\r\n"},
+                      NormalizeCase{"TrailingCr", "a\r", "a\r\n"},
+                      NormalizeCase{"CutAtFirstNul", "ab\0cd\0e"s, "ab\r\n"},
+                      NormalizeCase{"StartsWithNul", "\0abc"s, ""},
+                      NormalizeCase{"OnlyNuls", "\0\0\0"s, ""},
+                      NormalizeCase{"NulAfterLineEnd", "a\r\n\0b"s, "a\r\n"},
+                      NormalizeCase{"HighBytesKept", "\xC8\xE3\xF0\xE0\n", "\xC8\xE3\xF0\xE0\r\n"}),
+    testing::CaseName());
+
+class LoadEntryTest : public ::testing::Test {
+protected:
+    testing::TempFolder temp;
+};
+
+TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
+    const std::string big(3 * 1024 * 1024, 'x');
+    testing::WriteBytes(temp / "big.txt", big);
+    const auto text = LoadEntryText(temp / "big.txt");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, big + "\r\n");
+
+    testing::WriteBytes(temp / "empty.txt", "");
+    EXPECT_EQ(LoadEntryText(temp / "empty.txt"), std::optional<std::string>(""));
+
+    std::filesystem::create_symlink(temp / "empty.txt", temp / "link.txt");
+    EXPECT_EQ(LoadEntryText(temp / "link.txt"), std::optional<std::string>(""));
+}
+
+TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {
+    testing::MakeFolder(temp / "folder");
+    ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink(temp / "nowhere", temp / "dangling");
+
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = temp / "socket";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    for (const char* name : {"folder", "pipe", "dangling", "socket", "missing"}) {
+        EXPECT_EQ(LoadEntryText(temp / name), std::nullopt) << name;
+    }
+    EXPECT_EQ(LoadEntryText("/dev/null"), std::nullopt) << "a device";
+    close(sock);
+}
+
+}  // namespace
+}  // namespace varmelik
