@@ -1,0 +1,56 @@
+#include "GameListView.h"
+
+#include <QItemSelectionModel>
+
+#include "text_encoding.h"
+
+namespace varmelik {
+
+void GameListModel::Clear() {
+    beginResetModel();
+    names_.clear();
+    endResetModel();
+}
+
+void GameListModel::Append(std::vector<std::string> names) {
+    if (names.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(names_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(names.size()) - 1);
+    if (names_.empty()) {
+        names_ = std::move(names);
+    } else {
+        names_.insert(names_.end(), std::make_move_iterator(names.begin()),
+                      std::make_move_iterator(names.end()));
+    }
+    endInsertRows();
+}
+
+int GameListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(names_.size());
+}
+
+QVariant GameListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+        return {};
+    }
+    const std::u16string shown = DisplayName(names_[static_cast<size_t>(index.row())]);
+    return QString::fromStdU16String(shown);
+}
+
+int GameListView::SelectedRow() const {
+    const QModelIndexList rows =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void GameListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    if (selectionModel() && !selectionModel()->hasSelection()) {
+        selectionModel()->clearCurrentIndex();
+    }
+}
+
+}  // namespace varmelik

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include <string>
+#include <vector>
+
+namespace varmelik {
+
+// The game list's rows as the catalogue's bytes; text for display is made only for rows on screen,
+// so a list of a hundred thousand games costs little more than the names themselves.
+class GameListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Clear();
+    void Append(std::vector<std::string> names);
+    const std::vector<std::string>& Names() const { return names_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<std::string> names_;
+};
+
+// A list box that selects nothing by itself: taking the focus leaves no current row, so the
+// first arrow key selects the first game, as in any single-selection list box.
+class GameListView : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
+
+    // The selected row, or -1.
+    int SelectedRow() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+}  // namespace varmelik
+
+using varmelik::GameListView;

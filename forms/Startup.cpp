@@ -1,0 +1,36 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+
+namespace varmelik {
+
+int RunVarmelikCheats(QApplication& app) {
+    // The title captions every message box.
+    QApplication::setApplicationName(QStringLiteral("Varmelik Cheats"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
+    // The windows were laid out in these fonts; the Liberation fonts share their metrics.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+    TForm4 form4;
+    TForm5 form5;
+    form1.AttachDialogs({&form2, &form3, &form4, &form5});
+
+    form1.show();
+    app.exec();
+    return 0;
+}
+
+}  // namespace varmelik

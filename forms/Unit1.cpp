@@ -1,0 +1,233 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QUrl>
+
+#include "build_settings.h"
+#include "text_encoding.h"
+#include "ui_Unit1.h"
+
+namespace varmelik {
+namespace {
+
+QString WelcomeText() {
+    QFile file(QStringLiteral(":/texts/welcome.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.chop(text.endsWith(u'\n') ? 1 : 0);
+    return text;
+}
+
+std::string ToNameBytes(const QString& text) {
+    return NameFromDisplay(text.toStdU16String());
+}
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
+    QMessageBox box(icon, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+QString DecodeForView(const std::string& text) {
+    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    const size_t length = DecodeEntryText(text, reinterpret_cast<char16_t*>(shown.data()));
+    // The last line's end would show as an empty line below the text.
+    shown.truncate(static_cast<qsizetype>(length) - (length > 0 && shown[length - 1] == u'\n'));
+    return shown;
+}
+
+TForm1::TForm1(const QString& root, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      catalogue_(*this, QFile::encodeName(root).toStdString()) {
+    ui_->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    ui_->ListBox1->setModel(&games_);
+    connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TForm1::ListBox1Click);
+
+    QTextOption centred(Qt::AlignHCenter);
+    centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui_->Memo1->document()->setDefaultTextOption(centred);
+    ui_->Memo1->setPlainText(WelcomeText());
+
+    ui_->ComboBox1->installEventFilter(this);
+    connect(ui_->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(ui_->N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(ui_->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(ui_->N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(ui_->N6, &QAction::triggered, this, &TForm1::N6Click);
+    connect(ui_->N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(ui_->N8, &QAction::triggered, this, &TForm1::N8Click);
+    connect(ui_->N9, &QAction::triggered, this, &TForm1::N9Click);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    catalogue_.RebuildCatalogue();
+}
+
+void TForm1::BitBtn1Click() {
+    catalogue_.RebuildCatalogue();
+}
+
+void TForm1::BitBtn2Click() {
+    ui_->Edit1->clear();
+    BitBtn1Click();
+}
+
+void TForm1::ComboBox1Change() {
+    catalogue_.RebuildCatalogue();
+}
+
+void TForm1::ListBox1Click() {
+    catalogue_.ListBox1Click();
+}
+
+void TForm1::N3Click() {
+    showMinimized();
+}
+
+void TForm1::N4Click() {
+    QApplication::quit();
+}
+
+void TForm1::N5Click() {
+    ShowModal(dialogs_.about);
+}
+
+void TForm1::N6Click() {
+    // Whether a browser was found is not reported, as with any link.
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductUrl)));
+}
+
+void TForm1::N7Click() {
+    ShowModal(dialogs_.notice);
+}
+
+void TForm1::N8Click() {
+    ShowModal(dialogs_.history);
+}
+
+void TForm1::N9Click() {
+    ShowModal(dialogs_.credits);
+}
+
+void TForm1::ShowModal(QDialog* dialog) {
+    if (dialog != nullptr) {
+        dialog->exec();
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Keys no control wanted: Enter searches and Esc clears the search, as the default and cancel
+    // buttons of a dialog do. A focused button takes Enter itself (autoDefault).
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                BitBtn1Click();
+                return;
+            case Qt::Key_Escape:
+                BitBtn2Click();
+                return;
+            default:
+                break;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The section chooser drops down as soon as a character is typed, without picking an item.
+    if (watched == ui_->ComboBox1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            ui_->ComboBox1->showPopup();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::ClearGameList() {
+    games_.Clear();
+}
+
+void TForm1::AppendGameRows(std::vector<std::string> names) {
+    games_.Append(std::move(names));
+}
+
+int TForm1::SelectedGameRow() const {
+    return ui_->ListBox1->SelectedRow();
+}
+
+int TForm1::SectionItemCount() const {
+    return ui_->ComboBox1->count();
+}
+
+void TForm1::ClearSectionItems() {
+    ui_->ComboBox1->clear();
+}
+
+void TForm1::AppendSectionItem(const std::string& name) {
+    // A combo box selects its first item by itself; the chooser keeps what the user chose.
+    const int chosen = ui_->ComboBox1->currentIndex();
+    ui_->ComboBox1->addItem(QString::fromStdU16String(DisplayName(name)),
+                            QByteArray::fromStdString(name));
+    ui_->ComboBox1->setCurrentIndex(chosen);
+}
+
+int TForm1::SelectedSectionIndex() const {
+    return ui_->ComboBox1->currentIndex();
+}
+
+std::string TForm1::SectionText() const {
+    const QVariant bytes = ui_->ComboBox1->currentData();
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : std::string();
+}
+
+std::string TForm1::SearchText() const {
+    return ToNameBytes(ui_->Edit1->text());
+}
+
+void TForm1::SetEntryText(std::string text) {
+    const QString shown = DecodeForView(text);
+    text = std::string();  // the bytes are not needed once decoded
+    ui_->Memo1->setPlainText(shown);
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+    ShowBox(isVisible() ? this : nullptr, QMessageBox::Information, text);
+}
+
+void TForm1::ShowError(const std::string& text) {
+    ShowBox(this, QMessageBox::Critical, text);
+}
+
+void TForm1::ExitProcess(int status) {
+    TerminateNow(status);
+}
+
+}  // namespace varmelik

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+#include "GameListView.h"
+#include "catalogue.h"
+#include "main_window_port.h"
+
+namespace Ui {
+class TForm1;
+}
+class QDialog;
+
+namespace varmelik {
+
+struct Dialogs {
+    QDialog* notice = nullptr;   // Form2
+    QDialog* history = nullptr;  // Form3
+    QDialog* about = nullptr;    // Form4
+    QDialog* credits = nullptr;  // Form5
+};
+
+// The main window: section chooser, search box, game list and text view.
+class TForm1 : public QMainWindow, public MainWindowPort {
+    Q_OBJECT
+public:
+    // Builds the window hidden and fills it from the database under `root` (FormCreate); when the
+    // root cannot be opened, shows the message and ends the process with status 1.
+    explicit TForm1(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void AttachDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    const Catalogue& Entries() const { return catalogue_; }
+
+    // MainWindowPort
+    void ClearGameList() override;
+    void AppendGameRows(std::vector<std::string> names) override;
+    int SelectedGameRow() const override;
+    int SectionItemCount() const override;
+    void ClearSectionItems() override;
+    void AppendSectionItem(const std::string& name) override;
+    int SelectedSectionIndex() const override;
+    std::string SectionText() const override;
+    std::string SearchText() const override;
+    void SetEntryText(std::string text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    [[noreturn]] void ExitProcess(int status) override;
+
+public slots:
+    void FormCreate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void ComboBox1Change();
+    void ListBox1Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N8Click();
+    void N9Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void ShowModal(QDialog* dialog);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    GameListModel games_;
+    Catalogue catalogue_;
+    Dialogs dialogs_;
+};
+
+// Hands decoded entry text to a text view: one decode, one hand-over.
+QString DecodeForView(const std::string& text);
+
+}  // namespace varmelik
