@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QScreen>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -12,7 +13,7 @@
 
 namespace varmelik {
 
-int RunVarmelikCheats(QApplication& app) {
+void PrepareApplication() {
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Varmelik Cheats"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
@@ -20,6 +21,10 @@ int RunVarmelikCheats(QApplication& app) {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+}
+
+int RunVarmelikCheats(QApplication& app) {
+    PrepareApplication();
 
     TForm1 form1;
     TForm2 form2;
@@ -28,6 +33,11 @@ int RunVarmelikCheats(QApplication& app) {
     TForm5 form5;
     form1.AttachDialogs({&form2, &form3, &form4, &form5});
 
+    // Centred on the primary screen when first shown.
+    form1.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        form1.move(screen->availableGeometry().center() - form1.rect().center());
+    }
     form1.show();
     app.exec();
     return 0;

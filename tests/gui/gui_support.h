@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace varmelik::testing {
+
+// Acts on the next modal window as soon as it is up (message boxes and dialogs run their own
+// event loop, so the test must act from a timer). The action must close the window.
+inline void OnNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp);
+    auto* tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && ++*tries < 500) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+        if (modal != nullptr) {
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// Top-level windows still on screen: none may be left behind by a test.
+inline int VisibleTopLevels() {
+    int visible = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        visible += widget->isVisible() ? 1 : 0;
+    }
+    return visible;
+}
+
+}  // namespace varmelik::testing

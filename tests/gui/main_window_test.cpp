@@ -1,0 +1,331 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "Startup.h"
+#include "Unit1.h"
+#include "build_settings.h"
+#include "gui_support.h"
+
+using varmelik::TForm1;
+using varmelik::testing::OnNextModal;
+using varmelik::testing::WriteFile;
+
+// Receives what the program hands to the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> window_;
+
+    QString Root() const { return dir_->filePath(QStringLiteral("files")); }
+    void Section(const QString& name) { QVERIFY(QDir(Root()).mkpath(name)); }
+    void Entry(const QString& section, const QString& name, const QByteArray& text) {
+        WriteFile(Root() + u'/' + section + u'/' + name, text);
+    }
+    TForm1& Open() {
+        window_ = std::make_unique<TForm1>(Root());
+        window_->show();
+        window_->activateWindow();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
+        return *window_;
+    }
+    template <class T>
+    T* Find(const char* name) const {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (widget == nullptr) {
+            qFatal("no %s", name);
+        }
+        return widget;
+    }
+    QStringList Rows() const {
+        QStringList rows;
+        const QAbstractItemModel* model = Find<QListView>("ListBox1")->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            rows << model->index(i, 0).data().toString();
+        }
+        return rows;
+    }
+    QString Text() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
+    void ChooseSection(const QString& name) {
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        const int index = chooser->findText(name);
+        QVERIFY(index >= 0);
+        // What a user's pick does: the chooser changes, then tells the window.
+        chooser->setCurrentIndex(index);
+        emit chooser->activated(index);
+    }
+
+private slots:
+    void initTestCase() { varmelik::PrepareApplication(); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        Section(QStringLiteral("Alpha"));
+        Section(QStringLiteral("Alpha Two"));
+        Section(QStringLiteral("Beta"));
+        Entry("Alpha", "abc game.txt", "Alpha one\r\n");
+        Entry("Alpha", "Zork.txt", "Zork\nsecond line");
+        Entry("Alpha Two", "Another abc.txt", "two");
+        Entry("Beta", "Beta game.txt", "\xC8\xE3\xF0\xE0\r\n");  // "Игра" in Windows-1251
+    }
+
+    void cleanup() {
+        window_.reset();
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        dir_.reset();
+    }
+
+    void startupListsEverySectionAndEntryAndShowsTheWelcome() {
+        TForm1& window = Open();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Varmelik Cheats"));
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        QCOMPARE(chooser->count(), 3);
+        QCOMPARE(chooser->itemText(1), QStringLiteral("Alpha Two"));
+        QCOMPARE(chooser->currentIndex(), -1);
+        QCOMPARE(Rows(),
+                 (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"}));
+        const QStringList welcome = Text().split(u'\n');
+        QCOMPARE(welcome.size(), 39);
+        QCOMPARE(welcome[3], QStringLiteral("Varmelik Cheats"));
+        QCOMPARE(welcome[5], QString::fromUtf8(varmelik::kSiteUrl));
+        QCOMPARE(welcome[17],
+                 QStringLiteral("В данной версии в базе чит-коды для 7526 игр, в том числе:"));
+        QVERIFY(Find<QPlainTextEdit>("Memo1")->isReadOnly());
+        QCOMPARE(Find<QPlainTextEdit>("Memo1")->document()->defaultTextOption().alignment(),
+                 Qt::AlignHCenter);
+    }
+
+    void enterAppliesTheSearchFromAnyControlButAnotherButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList filtered{"abc game.txt", "Another abc.txt"};
+        QTest::newRow("search box") << "Edit1" << filtered;
+        QTest::newRow("game list") << "ListBox1" << filtered;
+        QTest::newRow("text view") << "Memo1" << filtered;
+        QTest::newRow("section chooser") << "ComboBox1" << filtered;
+        QTest::newRow("search button") << "BitBtn1" << filtered;
+        QTest::newRow("clear button clears instead")
+            << "BitBtn2"
+            << QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"};
+    }
+
+    void enterAppliesTheSearchFromAnyControlButAnotherButton() {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, expected);
+        Open();
+        const QStringList all = Rows();
+        QTest::keyClicks(Find<QLineEdit>("Edit1"), QStringLiteral("abc"));
+        QCOMPARE(Rows(), all);  // typing alone changes nothing
+
+        auto* target = window_->findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(Rows(), expected);
+    }
+
+    void searchIsCaseSensitiveAndMatchesCyrillicAsTyped() {
+        Entry("Beta", "Игра про abc.txt", "x");
+        Open();
+        auto* edit = Find<QLineEdit>("Edit1");
+        edit->insert(QStringLiteral("Игра"));  // QTest types Latin-1 only
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(Rows(), QStringList{"Игра про abc.txt"});
+        edit->setText(QStringLiteral("ABC"));
+        QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(Rows(), QStringList{});
+    }
+
+    void escClearsTheSearchAndListsTheChosenSections() {
+        Open();
+        ChooseSection(QStringLiteral("Alpha"));
+        auto* edit = Find<QLineEdit>("Edit1");
+        QTest::keyClicks(edit, QStringLiteral("Zork"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(Rows(), QStringList{"Zork.txt"});
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+    }
+
+    void sectionChoiceNarrowsByContainmentAndKeepsTheText() {
+        Open();
+        auto* list = Find<QListView>("ListBox1");
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QCOMPARE(Text(), QStringLiteral("Alpha one"));
+
+        ChooseSection(QStringLiteral("Alpha Two"));
+        QCOMPARE(Rows(), QStringList{"Another abc.txt"});
+        QCOMPARE(Text(), QStringLiteral("Alpha one"));
+        ChooseSection(QStringLiteral("Alpha"));
+        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+    }
+
+    void chooserChangedByKeyboardRebuilds() {
+        Open();
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(chooser->currentText(), QStringLiteral("Alpha"));
+        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+    }
+
+    void arrowKeysShowEachEntryInTurnReadAfresh() {
+        Open();
+        auto* list = Find<QListView>("ListBox1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(Text(), QStringLiteral("Alpha one"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(Text(), QStringLiteral("Zork\nsecond line"));
+        Entry("Alpha", "abc game.txt", "changed on disk");
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(Text(), QStringLiteral("changed on disk"));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(Text(), QStringLiteral("Игра"));
+    }
+
+    void mouseClickOnARowShowsItsEntry() {
+        Open();
+        auto* list = Find<QListView>("ListBox1");
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(Text(), QStringLiteral("Zork\nsecond line"));
+    }
+
+    void entryThatCannotBeOpenedReportsItAndKeepsTheText() {
+        Section(QStringLiteral("Beta/A folder entry"));
+        Open();
+        const QString before = Text();
+        auto* list = Find<QListView>("ListBox1");
+        QString message;
+        QString title;
+        OnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            message = box ? box->text() : QString();
+            title = modal->windowTitle();
+            modal->close();
+        });
+        list->setCurrentIndex(list->model()->index(3, 0));
+        QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
+        QCOMPARE(message, QStringLiteral("Cannot open file ") + Root() +
+                              QStringLiteral("/Beta/A folder entry"));
+        QCOMPARE(title, QStringLiteral("Varmelik Cheats"));
+        QCOMPARE(Text(), before);
+    }
+
+    void siteMenuHandsTheProductPageToTheDesktop() {
+        UrlCatcher catcher;
+        const QUrl expected(QString::fromUtf8(varmelik::kProductUrl));
+        QDesktopServices::setUrlHandler(expected.scheme(), &catcher, "open");
+        Open();
+        Find<QAction>("N6")->trigger();
+        QDesktopServices::unsetUrlHandler(expected.scheme());
+        QCOMPARE(catcher.urls, QList<QUrl>{expected});
+    }
+
+    void minimiseMenuMinimisesTheWindow() {
+        TForm1& window = Open();
+        Find<QAction>("N3")->trigger();
+        QTRY_VERIFY(window.isMinimized());
+    }
+
+    void programExitStatus_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<bool>("withDatabase");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("exit menu") << "exit-menu" << true << 0 << "shown 1";
+        QTest::newRow("close box") << "close" << true << 0 << "shown 1";
+        QTest::newRow("missing database")
+            << "missing-root" << false << 1
+            << "Невозможно открыть папку files|Varmelik Cheats|shown 0";
+    }
+
+    // The real start-up runs in a child process, so its exit status is what a shell sees.
+    void programExitStatus() {
+        QFETCH(QString, scenario);
+        QFETCH(bool, withDatabase);
+        QFETCH(int, status);
+        QFETCH(QString, report);
+        QTemporaryDir work;
+        if (withDatabase) {
+            QVERIFY(QDir(work.path()).mkpath(QStringLiteral("files/Section")));
+        }
+        QProcess child;
+        child.setWorkingDirectory(work.path());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--run-program"), scenario});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), status);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), report);
+    }
+};
+
+namespace {
+
+// The child side of programExitStatus: the program as main() runs it, with a timer playing the
+// user. Prints what it saw on standard output.
+int RunProgram(QApplication& app, const QString& scenario) {
+    QTimer::singleShot(0, [scenario] {
+        QTextStream out(stdout);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (scenario == QLatin1String("missing-root")) {
+            return;  // the message box's own loop is running; see below
+        }
+        Q_UNUSED(modal);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<TForm1*>(widget)) {
+                out << "shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
+                if (scenario == QLatin1String("exit-menu")) {
+                    main->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+                } else {
+                    main->close();
+                }
+            }
+        }
+    });
+    if (scenario == QLatin1String("missing-root")) {
+        OnNextModal([](QWidget* modal) {
+            QTextStream out(stdout);
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            out << (box ? box->text() : QString()) << '|' << modal->windowTitle() << "|shown "
+                << varmelik::testing::VisibleTopLevels() - 1 << Qt::endl;
+            modal->close();
+        });
+    }
+    return varmelik::RunVarmelikCheats(app);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--run-program") {
+        return RunProgram(app, QString::fromLocal8Bit(argv[2]));
+    }
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
