@@ -12,7 +12,7 @@ namespace varmelik {
 namespace {
 
 // Names of one or two bytes are never sections or entries; this also drops "." and "..".
-bool LongEnough(const std::string& name) {
+bool LongEnough(std::string_view name) {
     return name.size() > 2;
 }
 
@@ -62,17 +62,18 @@ void Catalogue::RebuildCatalogue() {
 }
 
 void Catalogue::ScanSection(const std::string& section) {
-    auto items = ListDirectory(JoinPath(root_, section), ItemKinds::Ignore);
+    const std::string query = window_.SearchText();
+    auto items =
+        ListDirectory(JoinPath(root_, section), ItemKinds::Ignore, [&query](std::string_view name) {
+            return LongEnough(name) && (query.empty() || Occurs(query, name));
+        });
     if (!items) {
         return;  // a section that cannot be opened contributes nothing
     }
-    const std::string query = window_.SearchText();
     std::vector<std::string> rows;
+    rows.reserve(items->size());
     for (DirectoryItem& item : *items) {
-        if (!LongEnough(item.name) || !(query.empty() || Occurs(query, item.name))) {
-            continue;
-        }
-        StorePath(JoinPath(section, item.name));
+        StorePath(section, item.name);
         rows.push_back(std::move(item.name));
     }
     if (!rows.empty()) {
@@ -80,12 +81,15 @@ void Catalogue::ScanSection(const std::string& section) {
     }
 }
 
-void Catalogue::StorePath(std::string path) {
-    if (static_cast<size_t>(entryCount_) < entryPaths_.size()) {
-        entryPaths_[entryCount_] = std::move(path);
-    } else {
-        entryPaths_.push_back(std::move(path));
+void Catalogue::StorePath(std::string_view section, std::string_view entry) {
+    if (static_cast<size_t>(entryCount_) == entryPaths_.size()) {
+        entryPaths_.emplace_back();
     }
+    // Rewritten in place: a slot's old storage is reused by every later rebuild.
+    std::string& slot = entryPaths_[static_cast<size_t>(entryCount_)];
+    slot.assign(section);
+    slot.push_back(kPathSeparator);
+    slot.append(entry);
     ++entryCount_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main_window_port.h"
@@ -35,7 +36,7 @@ public:
     const std::string& Root() const { return root_; }
 
 private:
-    void StorePath(std::string path);
+    void StorePath(std::string_view section, std::string_view entry);
 
     MainWindowPort& window_;
     std::string root_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,15 @@ struct DirectoryItem {
 
 enum class ItemKinds { Ignore, Classify };
 
-// The items of one folder, "." and ".." included, in the order a Windows user sees them listed.
-// With ItemKinds::Classify, isFolder follows symbolic links as stat() does; otherwise it stays
-// false and no item is stat()ed. std::nullopt when the folder cannot be opened.
-std::optional<std::vector<DirectoryItem>> ListDirectory(const std::string& path, ItemKinds kinds);
+// Decides from its name whether an item is kept; everything is kept when empty.
+using NameFilter = std::function<bool(std::string_view name)>;
+
+// The items of one folder that `keep` accepts ("." and ".." included), in the order a Windows user
+// sees them listed. With ItemKinds::Classify, isFolder follows symbolic links as stat() does;
+// otherwise it stays false and no item is stat()ed. std::nullopt when the folder cannot be
+// opened. Filtering comes before sorting, so a narrow search sorts only what it keeps.
+std::optional<std::vector<DirectoryItem>> ListDirectory(const std::string& path, ItemKinds kinds,
+                                                        const NameFilter& keep = {});
 
 // Alphabetical order that ignores the case of Latin and Cyrillic letters, UTF-8 or Windows-1251,
 // with the raw bytes as the tie-break, so the order is total. Negative, zero or positive.

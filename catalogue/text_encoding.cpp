@@ -153,8 +153,14 @@ std::u16string DisplayName(std::string_view name) {
         } else if (cp == 0x7F) {
             cp = 0x2421;
         }
+#ifdef _WIN32
+        // Windows-1251 stays below U+10000: one unit. Also keeps MinGW's GCC 12 from a false
+        // -Wrestrict on the append below.
+        shown.push_back(static_cast<char16_t>(cp));
+#else
         char16_t units[2];
         shown.append(units, PutUtf16(cp, units));
+#endif
     }
     return shown;
 }

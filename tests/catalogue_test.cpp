@@ -146,7 +146,10 @@ class SearchTest : public CatalogueTest, public ::testing::WithParamInterface<Se
 TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
     Section("Games");
     for (const char* name : {"xabcx.txt", "ABC.txt", "Notes.doc", "has txt inside", "two words",
-                             "a*b?.txt", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}) {
+#ifndef _WIN32
+                             "a*b?.txt",
+#endif
+                             "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}) {
         Entry("Games", name);
     }
     window.search = GetParam().query;
@@ -154,6 +157,9 @@ TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
     std::vector<std::string> rows = window.rows;
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> expected = GetParam().expected;
+#ifdef _WIN32
+    std::erase(expected, "a*b?.txt");  // "*" and "?" cannot be in a Windows name
+#endif
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(rows, expected);
     ExpectRowsMatchPaths(window, catalogue);
@@ -266,6 +272,34 @@ TEST_F(CatalogueTest, SymbolicLinksToFoldersAreSectionsAndDanglingOnesAreNot) {
     EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
 }
 #endif
+
+TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes) {
+    const std::vector<std::string> names = {"Game 000010 longer.txt",
+                                            "game 000010 Longer.txt",
+                                            "GAME 000010 long.txt",
+                                            "Game 000001.txt",
+                                            "Game 00000.txt",
+                                            "Zebra",
+                                            "\xD0\xAF\xD0\xB1",
+                                            "\xD0\xB0\xD0\xB1",
+                                            "abc",
+                                            "ABC",
+                                            "aBc",
+                                            "Same twelve bytes A",
+                                            "Same twelve bytes b",
+                                            "Same twelve bytes",
+                                            "x\xFF\xFE bad bytes",
+                                            "x\xC3\xBF"};
+    Section("Games");
+    for (const std::string& name : names) {
+        Entry("Games", name);
+    }
+    Rebuilt();
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+    EXPECT_EQ(window.rows, expected);
+}
 
 class ViewerTest : public CatalogueTest {
 protected:

@@ -29,7 +29,8 @@ public:
         selectedRow = -1;
     }
     void AppendGameRows(std::vector<std::string> names) override {
-        rows.insert(rows.end(), names.begin(), names.end());
+        rows.insert(rows.end(), std::make_move_iterator(names.begin()),
+                    std::make_move_iterator(names.end()));
     }
     int SelectedGameRow() const override { return selectedRow; }
     int SectionItemCount() const override { return static_cast<int>(sections.size()); }
