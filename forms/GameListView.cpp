@@ -1,6 +1,7 @@
 #include "GameListView.h"
 
 #include <QItemSelectionModel>
+#include <QPainter>
 
 #include "text_encoding.h"
 
@@ -44,6 +45,22 @@ int GameListView::SelectedRow() const {
     const QModelIndexList rows =
         selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void GameListView::ShowEmptyMessage(bool show) {
+    showEmptyMessage_ = show;
+    setAccessibleDescription(show ? emptyMessage_ : QString());
+    viewport()->update();
+}
+
+void GameListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (showEmptyMessage_ && model() != nullptr && model()->rowCount() == 0) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(8, 16, -8, 0),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyMessage_);
+    }
 }
 
 void GameListView::focusInEvent(QFocusEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -36,8 +37,17 @@ public:
     // The selected row, or -1.
     int SelectedRow() const;
 
+    // A word shown in the list's place while `show` holds and the list is empty.
+    void SetEmptyMessage(const QString& message) { emptyMessage_ = message; }
+    void ShowEmptyMessage(bool show);
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString emptyMessage_;
+    bool showEmptyMessage_ = false;
 };
 
 }  // namespace varmelik

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
@@ -65,6 +67,13 @@ TForm1::TForm1(const QString& root, QWidget* parent)
     ui_->Memo1->document()->setDefaultTextOption(centred);
     ui_->Memo1->setPlainText(WelcomeText());
 
+    memoFont_ = ui_->Memo1->font();
+    finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindStatus, ui_->Memo1);
+    ui_->ListBox1->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
+    ui_->Edit1->installEventFilter(this);
+    ui_->Memo1->installEventFilter(this);
+    AddShortcuts();
+
     ui_->ComboBox1->installEventFilter(this);
     connect(ui_->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -83,11 +92,49 @@ TForm1::TForm1(const QString& root, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
-    catalogue_.RebuildCatalogue();
+    Rebuild();
 }
 
 void TForm1::BitBtn1Click() {
+    Rebuild();
+}
+
+void TForm1::Rebuild() {
     catalogue_.RebuildCatalogue();
+    // An empty result says so in the list's place until the next rebuild.
+    ui_->ListBox1->ShowEmptyMessage(games_.rowCount() == 0);
+}
+
+void TForm1::AddShortcuts() {
+    const auto add = [this](const QList<QKeySequence>& keys, auto slot) {
+        for (const QKeySequence& key : keys) {
+            connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
+        }
+    };
+    add({QKeySequence::Find}, [this] { finder_->Open(); });
+    add({QKeySequence(Qt::Key_F3)}, [this] { finder_->Next(); });
+    add({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { finder_->Previous(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        [this] { FocusSearch(); });
+    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
+    add({QKeySequence::ZoomOut}, [this] { Zoom(-1); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
+}
+
+void TForm1::FocusSearch() {
+    ui_->Edit1->setFocus(Qt::ShortcutFocusReason);
+    ui_->Edit1->selectAll();
+}
+
+void TForm1::Zoom(int steps) {
+    // For this run only: nothing is stored.
+    if (steps == 0) {
+        ui_->Memo1->setFont(memoFont_);
+    } else if (steps > 0) {
+        ui_->Memo1->zoomIn(steps);
+    } else {
+        ui_->Memo1->zoomOut(-steps);
+    }
 }
 
 void TForm1::BitBtn2Click() {
@@ -96,7 +143,7 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::ComboBox1Change() {
-    catalogue_.RebuildCatalogue();
+    Rebuild();
 }
 
 void TForm1::ListBox1Click() {
@@ -148,7 +195,12 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
                 BitBtn1Click();
                 return;
             case Qt::Key_Escape:
-                BitBtn2Click();
+                // Esc closes the find bar first; only then does it clear the search.
+                if (finder_->IsOpen()) {
+                    finder_->Close();
+                } else {
+                    BitBtn2Click();
+                }
                 return;
             default:
                 break;
@@ -158,6 +210,25 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier;
+        // Down from the search box moves into a non-empty list and selects its first game.
+        if (watched == ui_->Edit1 && plain && key->key() == Qt::Key_Down && games_.rowCount() > 0) {
+            ui_->ListBox1->setFocus(Qt::TabFocusReason);
+            ui_->ListBox1->setCurrentIndex(games_.index(0));
+            return true;
+        }
+        // In the text view Home and End go to the top and the bottom, as in any reader.
+        if (watched == ui_->Memo1 && plain &&
+            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            const bool home = key->key() == Qt::Key_Home;
+            ui_->Memo1->moveCursor(home ? QTextCursor::Start : QTextCursor::End);
+            QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+            bar->setValue(home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+    }
     // The section chooser drops down as soon as a character is typed, without picking an item.
     if (watched == ui_->ComboBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GameListView.h"
+#include "TextFinder.h"
 #include "catalogue.h"
 #include "main_window_port.h"
 
@@ -69,9 +70,15 @@ protected:
 
 private:
     static void ShowModal(QDialog* dialog);
+    void Rebuild();
+    void AddShortcuts();
+    void FocusSearch();
+    void Zoom(int steps);
 
     std::unique_ptr<Ui::TForm1> ui_;
     GameListModel games_;
+    TextFinder* finder_ = nullptr;
+    QFont memoFont_;
     Catalogue catalogue_;
     Dialogs dialogs_;
 };

@@ -1,0 +1,111 @@
+#include "TextFinder.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace varmelik {
+namespace {
+
+// Highlighting is for the eye; a text with more matches than this shows the first ones only.
+constexpr int kMaxHighlights = 2000;
+
+}  // namespace
+
+TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, QPlainTextEdit* view)
+    : QObject(bar), bar_(bar), edit_(edit), status_(status), view_(view) {
+    edit_->installEventFilter(this);
+    connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
+    connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
+}
+
+bool TextFinder::IsOpen() const {
+    return bar_->isVisible();
+}
+
+void TextFinder::Open() {
+    bar_->show();
+    bar_->raise();
+    edit_->setFocus(Qt::ShortcutFocusReason);
+    edit_->selectAll();
+}
+
+void TextFinder::Close() {
+    bar_->hide();
+    status_->clear();
+    view_->setExtraSelections({});
+    highlighted_.clear();
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TextFinder::Next() {
+    Find(false);
+}
+
+void TextFinder::Previous() {
+    Find(true);
+}
+
+bool TextFinder::eventFilter(QObject* watched, QEvent* event) {
+    // Enter belongs to the find bar while it has the focus, not to the game search.
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Find(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TextFinder::Find(bool backward) {
+    const QString term = edit_->text();
+    if (term.isEmpty()) {
+        Open();
+        return;
+    }
+    QTextDocument* document = view_->document();
+    const QTextDocument::FindFlags flags =
+        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor found = document->find(term, view_->textCursor(), flags);
+    if (found.isNull()) {
+        // Wrap around to the other end.
+        QTextCursor from(document);
+        from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+        found = document->find(term, from, flags);
+    }
+    if (found.isNull()) {
+        status_->setText(QStringLiteral("не найдено"));
+        view_->setExtraSelections({});
+        highlighted_.clear();
+        return;
+    }
+    status_->clear();
+    view_->setTextCursor(found);
+    view_->ensureCursorVisible();
+    if (highlighted_ != term) {
+        highlighted_ = term;
+        Highlight();
+    }
+}
+
+void TextFinder::Highlight() {
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 230, 120));
+    QTextCursor cursor(view_->document());
+    while (selections.size() < kMaxHighlights) {
+        cursor = view_->document()->find(highlighted_, cursor);
+        if (cursor.isNull()) {
+            break;
+        }
+        selections.append({cursor, format});
+    }
+    view_->setExtraSelections(selections);
+}
+
+}  // namespace varmelik

@@ -1,0 +1,244 @@
+#include <QAccessible>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "Startup.h"
+#include "Unit1.h"
+#include "gui_support.h"
+
+using varmelik::TForm1;
+using varmelik::testing::WriteFile;
+
+// Reading comfort and keyboard flow of the main window.
+class ComfortTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> window_;
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (widget == nullptr) {
+            qFatal("no %s", name);
+        }
+        return widget;
+    }
+    QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo1"); }
+    QListView* List() const { return Find<QListView>("ListBox1"); }
+    QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+    // Shortcuts are delivered to the window that has the focus, as a user's keys are.
+    void Press(QKeySequence key) { QTest::keySequence(window_.get(), key); }
+    void ShowFirstEntry() {
+        List()->setCurrentIndex(List()->model()->index(0, 0));
+        QCOMPARE(Memo()->toPlainText().left(5), QStringLiteral("Codes"));
+    }
+    qsizetype SelectionStart() const { return Memo()->textCursor().selectionStart(); }
+
+private slots:
+    void initTestCase() { varmelik::PrepareApplication(); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const QString root = dir_->filePath(QStringLiteral("files"));
+        QDir().mkpath(root + QStringLiteral("/Games"));
+        WriteFile(root + QStringLiteral("/Games/First.txt"),
+                  "Codes\r\nkod one\r\nnothing\r\nKOD two\r\nkod three\r\n");
+        WriteFile(root + QStringLiteral("/Games/Second.txt"), "Codes again\r\n");
+        window_ = std::make_unique<TForm1>(root);
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+    }
+
+    void findBarGoesToNextAndPreviousMatchAndWrapsAround() {
+        ShowFirstEntry();
+        Press(QKeySequence::Find);
+        QVERIFY(Find<QWidget>("FindBar")->isVisible());
+        QCOMPARE(Focused(), Find<QLineEdit>("FindEdit"));
+        QTest::keyClicks(Focused(), QStringLiteral("kod"));
+        const auto one = Memo()->toPlainText().indexOf(QStringLiteral("kod one"));
+        const auto two = Memo()->toPlainText().indexOf(QStringLiteral("KOD two"));
+        const auto three = Memo()->toPlainText().indexOf(QStringLiteral("kod three"));
+
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCOMPARE(SelectionStart(), one);
+        Press(QKeySequence(Qt::Key_F3));
+        QCOMPARE(SelectionStart(), two);  // letter case is ignored in the text
+        Press(QKeySequence(Qt::Key_F3));
+        QCOMPARE(SelectionStart(), three);
+        Press(QKeySequence(Qt::Key_F3));
+        QCOMPARE(SelectionStart(), one);  // wrapped to the top
+        Press(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        QCOMPARE(SelectionStart(), three);  // and back to the bottom
+        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(SelectionStart(), two);
+        QCOMPARE(Memo()->extraSelections().size(), 3);
+        QCOMPARE(Find<QLabel>("FindStatus")->text(), QString());
+
+        Find<QLineEdit>("FindEdit")->setText(QStringLiteral("absent"));
+        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QCOMPARE(Find<QLabel>("FindStatus")->text(), QStringLiteral("не найдено"));
+        QCOMPARE(Memo()->extraSelections().size(), 0);
+    }
+
+    void escClosesTheFindBarBeforeItClearsTheSearch() {
+        QTest::keyClicks(Search(), QStringLiteral("First"));
+        QTest::keyClick(Search(), Qt::Key_Return);
+        QCOMPARE(List()->model()->rowCount(), 1);
+
+        Press(QKeySequence::Find);
+        QTest::keyClicks(Focused(), QStringLiteral("kod"));
+        QTest::keyClick(Focused(), Qt::Key_Return);  // Enter in the bar is not a game search
+        QCOMPARE(List()->model()->rowCount(), 1);
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QVERIFY(!Find<QWidget>("FindBar")->isVisible());
+        QCOMPARE(Search()->text(), QStringLiteral("First"));
+        QCOMPARE(List()->model()->rowCount(), 1);
+
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QCOMPARE(Search()->text(), QString());
+        QCOMPARE(List()->model()->rowCount(), 2);
+    }
+
+    void searchShortcutsSelectTheSearchText_data() {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L);
+        QTest::newRow("Ctrl+K") << QKeySequence(Qt::CTRL | Qt::Key_K);
+    }
+
+    void searchShortcutsSelectTheSearchText() {
+        QFETCH(QKeySequence, key);
+        Search()->setText(QStringLiteral("Sec"));
+        Memo()->setFocus();
+        Press(key);
+        QCOMPARE(Focused(), Search());
+        QCOMPARE(Search()->selectedText(), QStringLiteral("Sec"));
+    }
+
+    void downFromTheSearchBoxEntersTheListAndTabReachesTheText() {
+        Search()->setFocus();
+        QTest::keyClicks(Search(), QStringLiteral("t"));
+        QTest::keyClick(Search(), Qt::Key_Return);
+        QTest::keyClick(Search(), Qt::Key_Down);
+        QCOMPARE(Focused(), List());
+        QCOMPARE(Memo()->toPlainText().left(5), QStringLiteral("Codes"));
+        QTest::keyClick(List(), Qt::Key_End);
+        QCOMPARE(Memo()->toPlainText(), QStringLiteral("Codes again"));
+        QTest::keyClick(List(), Qt::Key_Home);
+        QCOMPARE(Memo()->toPlainText().left(8), QStringLiteral("Codes\nko"));
+        QTest::keyClick(List(), Qt::Key_Tab);
+        QCOMPARE(Focused(), Memo());
+
+        // Nothing listed: Down stays in the search box.
+        Search()->setFocus();
+        Search()->setText(QStringLiteral("zzz"));
+        QTest::keyClick(Search(), Qt::Key_Return);
+        QTest::keyClick(Search(), Qt::Key_Down);
+        QCOMPARE(Focused(), Search());
+    }
+
+    void textViewKeysCopyAndScroll() {
+        QString longText;
+        for (int i = 0; i < 400; ++i) {
+            longText += QStringLiteral("line %1\n").arg(i);
+        }
+        Memo()->setPlainText(longText);
+        Memo()->setFocus();
+        QScrollBar* bar = Memo()->verticalScrollBar();
+        QTest::keyClick(Memo(), Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(Memo(), Qt::Key_PageUp);
+        QVERIFY(bar->value() < bar->maximum());
+        QTest::keyClick(Memo(), Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(Memo(), Qt::Key_PageDown);
+        QVERIFY(bar->value() > 0);
+
+        QTest::keySequence(Memo(), QKeySequence::SelectAll);
+        QTest::keySequence(Memo(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), longText);
+        QVERIFY(Memo()->isReadOnly());
+    }
+
+    void zoomChangesOnlyThisRun() {
+        const qreal base = Memo()->font().pointSizeF();
+        Press(QKeySequence::ZoomIn);
+        Press(QKeySequence::ZoomIn);
+        QVERIFY(Memo()->font().pointSizeF() > base);
+        Press(QKeySequence(Qt::CTRL | Qt::Key_0));
+        QCOMPARE(Memo()->font().pointSizeF(), base);
+        Press(QKeySequence::ZoomOut);
+        QVERIFY(Memo()->font().pointSizeF() < base);
+        Press(QKeySequence(Qt::CTRL | Qt::Key_0));
+
+        QWheelEvent wheel(QPointF(10, 10), Memo()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(Memo()->viewport(), &wheel);
+        QVERIFY(Memo()->font().pointSizeF() > base);
+    }
+
+    void controlsCarryRussianNamesAndHints_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("game list") << "ListBox1"
+                                   << "Список игр";
+        QTest::newRow("text view") << "Memo1"
+                                   << "Текст чит-кодов";
+        QTest::newRow("search button") << "BitBtn1"
+                                       << "Искать";
+        QTest::newRow("clear button") << "BitBtn2"
+                                      << "Очистить поиск";
+        QTest::newRow("section chooser") << "ComboBox1"
+                                         << "Разделы";
+        QTest::newRow("search box") << "Edit1"
+                                    << "Поиск";
+    }
+
+    void controlsCarryRussianNamesAndHints() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        auto* widget = window_->findChild<QWidget*>(control);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void labelsLeadToTheirControlsAndHintsAreThere() {
+        QCOMPARE(Find<QLabel>("Label2")->buddy(), Find<QWidget>("ComboBox1"));
+        QCOMPARE(Find<QLabel>("Label1")->buddy(), Find<QWidget>("Edit1"));
+        QVERIFY(Search()->placeholderText().contains(QStringLiteral("регистр")));
+        QVERIFY(Search()->toolTip().contains(QStringLiteral("регистр")));
+        QVERIFY(!Find<QPushButton>("BitBtn1")->toolTip().isEmpty());
+        QVERIFY(!Find<QPushButton>("BitBtn2")->toolTip().isEmpty());
+    }
+
+    void emptyResultSaysSoUntilTheNextRebuild() {
+        QTest::keyClicks(Search(), QStringLiteral("zzz"));
+        QTest::keyClick(Search(), Qt::Key_Return);
+        QCOMPARE(List()->accessibleDescription(), QStringLiteral("Ничего не найдено"));
+        QTest::keyClick(Search(), Qt::Key_Escape);
+        QCOMPARE(List()->model()->rowCount(), 2);
+        QCOMPARE(List()->accessibleDescription(), QString());
+    }
+};
+
+QTEST_MAIN(ComfortTest)
+#include "comfort_test.moc"
