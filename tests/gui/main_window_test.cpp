@@ -98,6 +98,12 @@ private slots:
     void startupListsEverySectionAndEntryAndShowsTheWelcome() {
         TForm1& window = Open();
         QCOMPARE(window.windowTitle(), QStringLiteral("Varmelik Cheats"));
+        QCOMPARE(window.windowIcon().actualSize(QSize(90, 90)), QSize(90, 90));
+        for (const char* button : {"BitBtn1", "BitBtn2"}) {
+            const QIcon icon = Find<QPushButton>(button)->icon();
+            QCOMPARE(icon.actualSize(QSize(18, 18)), QSize(18, 18));
+            QVERIFY(!icon.pixmap(18, QIcon::Disabled).isNull());
+        }
         auto* chooser = Find<QComboBox>("ComboBox1");
         QCOMPARE(chooser->count(), 3);
         QCOMPARE(chooser->itemText(1), QStringLiteral("Alpha Two"));
