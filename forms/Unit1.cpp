@@ -13,6 +13,8 @@
 #include <QTextOption>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_Unit1.h"
@@ -47,7 +49,37 @@ QString DecodeForView(const std::string& text) {
     const size_t length = DecodeEntryText(text, reinterpret_cast<char16_t*>(shown.data()));
     // The last line's end would show as an empty line below the text.
     shown.truncate(static_cast<qsizetype>(length) - (length > 0 && shown[length - 1] == u'\n'));
-    return shown;
+    return BreakLongLines(std::move(shown));
+}
+
+QString BreakLongLines(QString text) {
+    // Laying out one paragraph costs far more than linear time in its length, so a megabyte on
+    // one line would freeze the view for minutes. Such lines are cut, at a blank where there is
+    // one near the limit; they are wrapped on screen anyway.
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        end = end < 0 ? text.size() : end;
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    if (longest <= kMaxDisplayLine) {
+        return text;
+    }
+    QString broken;
+    broken.reserve(text.size() + text.size() / kMaxDisplayLine + 1);
+    qsizetype run = 0;  // characters since the last line end
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        broken.append(c);
+        run = c == u'\n' ? 0 : run + 1;
+        if (run >= kMaxDisplayLine - 256 && (c == u' ' || run >= kMaxDisplayLine) &&
+            !(c.isHighSurrogate())) {
+            broken.append(u'\n');
+            run = 0;
+        }
+    }
+    return broken;
 }
 
 TForm1::TForm1(const QString& root, QWidget* parent)

@@ -34,6 +34,7 @@ public:
 
     void AttachDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
     const Catalogue& Entries() const { return catalogue_; }
+    const GameListModel& Games() const { return games_; }
 
     // MainWindowPort
     void ClearGameList() override;
@@ -83,7 +84,11 @@ private:
     Dialogs dialogs_;
 };
 
-// Hands decoded entry text to a text view: one decode, one hand-over.
+// Entry text as the text view shows it: decoded, LF line ends, no final line end, and no line
+// longer than kMaxDisplayLine characters.
 QString DecodeForView(const std::string& text);
+
+inline constexpr qsizetype kMaxDisplayLine = 2048;
+QString BreakLongLines(QString text);
 
 }  // namespace varmelik

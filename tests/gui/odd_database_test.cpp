@@ -1,0 +1,505 @@
+// Whatever a database folder holds, the program keeps working: each row builds an odd database,
+// does what a user would, and checks what must happen. After every row the window is still up,
+// the list rows and the path table agree, and the database on disk is unchanged.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "Startup.h"
+#include "Unit1.h"
+#include "database_builder.h"
+#include "gui_support.h"
+
+namespace fs = std::filesystem;
+using varmelik::TForm1;
+
+namespace {
+
+// What the disk holds, for a byte-for-byte comparison before and after a row.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> items;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(root, error))) {
+        return items;
+    }
+    auto describe = [](const fs::directory_entry& entry) {
+        std::error_code ignored;
+        const fs::file_status status = entry.symlink_status(ignored);
+        if (fs::is_symlink(status)) {
+            return "link " + fs::read_symlink(entry.path(), ignored).string();
+        }
+        if (fs::is_regular_file(status)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return "file " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return std::string(fs::is_directory(status) ? "folder" : "special");
+    };
+    items[root.string()] = describe(fs::directory_entry(root));
+    for (auto it = fs::recursive_directory_iterator(
+             root, fs::directory_options::skip_permission_denied, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        items[it->path().string()] = describe(*it);
+    }
+    return items;
+}
+
+void Write(const std::string& path, std::string_view bytes) {
+    varmelik::testing::WriteBytes(path, bytes);
+}
+
+void MakeSocket(const std::string& path) {
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        qFatal("cannot bind %s", path.c_str());
+    }
+    close(sock);  // the socket file stays
+}
+
+}  // namespace
+
+// One row's world: the database, the window, and every message box the row caused.
+struct Odd {
+    std::string root;  // the database folder "files"
+    std::unique_ptr<TForm1> window;
+    QStringList boxes;  // texts of the message boxes shown, in order
+
+    void Folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
+    void File(const std::string& relative, std::string_view bytes) {
+        const fs::path path = root + "/" + relative;
+        fs::create_directories(path.parent_path());
+        Write(path.string(), bytes);
+    }
+    QListView* List() const { return window->findChild<QListView*>(QStringLiteral("ListBox1")); }
+    QString Text() const {
+        return window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    }
+    QStringList Rows() const {
+        QStringList rows;
+        for (int i = 0; i < List()->model()->rowCount(); ++i) {
+            rows << List()->model()->index(i, 0).data().toString();
+        }
+        return rows;
+    }
+    int Count() const { return List()->model()->rowCount(); }
+    // Selects the row whose shown name is `name`; false when it is not listed.
+    bool Open(const QString& name) {
+        const int row = static_cast<int>(Rows().indexOf(name));
+        if (row < 0) {
+            return false;
+        }
+        List()->clearSelection();
+        List()->setCurrentIndex(List()->model()->index(row, 0));
+        return true;
+    }
+    void Search(const QString& text) {
+        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void Rebuild() { window->BitBtn1Click(); }
+    bool OpenError() const {
+        return !boxes.isEmpty() && boxes.last().startsWith(QStringLiteral("Cannot open file "));
+    }
+};
+
+struct Row {
+    const char* name;
+    std::function<void(Odd&)> make;    // how the database is made
+    std::function<void(Odd&)> act;     // what the user does
+    std::function<bool(Odd&)> expect;  // what must happen
+};
+
+const QString kKept = QStringLiteral("kept text");
+
+// The characters of a shown text without line ends, each line checked to be short enough to lay
+// out quickly; -1 when one is not.
+qsizetype Unbroken(const QString& text) {
+    qsizetype characters = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (line.size() > varmelik::kMaxDisplayLine) {
+            return -1;
+        }
+        characters += line.size();
+    }
+    return characters;
+}
+
+// Shows a known text first, so a row can tell that a failed open left it alone.
+void ShowKept(Odd& odd) {
+    odd.File("Games/kept.txt", "kept text");
+    odd.Rebuild();
+    odd.Open(QStringLiteral("kept.txt"));
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        // Names.
+        {"name not valid UTF-8", [](Odd& o) { o.File("Games/bad\xFF\xFE.txt", "opened"); },
+         [](Odd& o) { o.Open(QStringLiteral("bad\uFFFD\uFFFD.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("opened"); }},
+        {"name with a newline", [](Odd& o) { o.File("Games/two\nlines.txt", "opened"); },
+         [](Odd& o) { o.Open(QStringLiteral("two\u240Alines.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("opened") && o.Count() == 1; }},
+        {"name with control characters",
+         [](Odd& o) { o.File("Games/tab\there\x1B.txt", "opened"); },
+         [](Odd& o) { o.Open(QStringLiteral("tab\u2409here\u241B.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("opened"); }},
+        {"name of 255 bytes",
+         [](Odd& o) { o.File("Games/" + std::string(251, 'n') + ".txt", "opened"); },
+         [](Odd& o) { o.Open(QString(251, u'n') + QStringLiteral(".txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("opened"); }},
+        {"names of 2 and 3 bytes",
+         [](Odd& o) {
+             o.File("Games/ab", "two");
+             o.File("Games/abc", "three");
+             o.Folder("PC/inside");
+         },
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"abc"}; }},
+        {"Cyrillic name", [](Odd& o) { o.File("Games/Игра.txt", "\xC8\xE3\xF0\xE0"); },
+         [](Odd& o) { o.Open(QStringLiteral("Игра.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("Игра"); }},
+
+        // Contents.
+        {"empty entry", [](Odd& o) { o.File("Games/empty.txt", ""); },
+         [](Odd& o) { o.Open(QStringLiteral("empty.txt")); },
+         [](Odd& o) { return o.Text().isEmpty() && o.boxes.isEmpty(); }},
+        {"only NUL bytes", [](Odd& o) { o.File("Games/nul.txt", std::string(64, '\0')); },
+         [](Odd& o) { o.Open(QStringLiteral("nul.txt")); },
+         [](Odd& o) { return o.Text().isEmpty(); }},
+        {"starts with NUL", [](Odd& o) { o.File("Games/nul.txt", std::string("\0hidden", 7)); },
+         [](Odd& o) { o.Open(QStringLiteral("nul.txt")); },
+         [](Odd& o) { return o.Text().isEmpty(); }},
+        {"binary image",
+         [](Odd& o) { o.File("Games/shot.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)); },
+         [](Odd& o) { o.Open(QStringLiteral("shot.png")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("\u2030PNG\n\u001A"); }},
+        {"mixed line ends", [](Odd& o) { o.File("Games/mixed.txt", "a\r\nb\nc\rd\n\re"); },
+         [](Odd& o) { o.Open(QStringLiteral("mixed.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("a\nb\nc\nd\n\ne"); }},
+        {"20 MiB entry",
+         [](Odd& o) { o.File("Games/huge.txt", std::string(20 << 20, 'x') + "\r\nend"); },
+         [](Odd& o) { o.Open(QStringLiteral("huge.txt")); },
+         [](Odd& o) {
+             return Unbroken(o.Text()) == (20 << 20) + 3 && o.Text().endsWith(u"\nend");
+         }},
+        {"one line of 1 MiB", [](Odd& o) { o.File("Games/line.txt", std::string(1 << 20, 'y')); },
+         [](Odd& o) { o.Open(QStringLiteral("line.txt")); },
+         [](Odd& o) { return Unbroken(o.Text()) == (1 << 20); }},
+
+        // Kinds of items.
+        {"entry that is a folder", [](Odd& o) { o.Folder("Games/folder"); },
+         [](Odd& o) {
+             ShowKept(o);
+             o.Open(QStringLiteral("folder"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"entry that is a named pipe",
+         [](Odd& o) {
+             o.Folder("Games");
+             mkfifo((o.root + "/Games/pipe").c_str(), 0644);
+         },
+         [](Odd& o) {
+             ShowKept(o);
+             o.Open(QStringLiteral("pipe"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"entry that is a socket",
+         [](Odd& o) {
+             o.Folder("Games");
+             MakeSocket(o.root + "/Games/sock");
+         },
+         [](Odd& o) {
+             ShowKept(o);
+             o.Open(QStringLiteral("sock"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"entry that is a link to a file",
+         [](Odd& o) {
+             o.File("Games/real.txt", "real");
+             fs::create_symlink("real.txt", o.root + "/Games/link.txt");
+         },
+         [](Odd& o) { o.Open(QStringLiteral("link.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("real"); }},
+        {"entry that is a dangling link",
+         [](Odd& o) {
+             o.Folder("Games");
+             fs::create_symlink("nowhere.txt", o.root + "/Games/dangling.txt");
+         },
+         [](Odd& o) {
+             ShowKept(o);
+             o.Open(QStringLiteral("dangling.txt"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"section that is a link to a folder",
+         [](Odd& o) {
+             o.File("../elsewhere/game.txt", "linked");
+             fs::create_directory_symlink("../elsewhere", o.root + "/Linked");
+         },
+         [](Odd& o) { o.Open(QStringLiteral("game.txt")); },
+         [](Odd& o) { return o.Text() == QStringLiteral("linked"); }},
+        {"section that is a dangling link",
+         [](Odd& o) {
+             o.File("Games/game.txt", "x");
+             fs::create_directory_symlink("../gone", o.root + "/Dangling");
+         },
+         [](Odd&) {},
+         [](Odd& o) {
+             auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+             return chooser->count() == 1 && o.Rows() == QStringList{"game.txt"};
+         }},
+        {"section that cannot be opened",
+         [](Odd& o) {
+             o.File("Locked/secret.txt", "x");
+             o.File("Open/game.txt", "x");
+             chmod((o.root + "/Locked").c_str(), 0);
+         },
+         [](Odd&) {},
+         // Root reads every folder; everyone else sees only the open section.
+         [](Odd& o) { return geteuid() == 0 || o.Rows() == QStringList{"game.txt"}; }},
+
+        // The disk changes under the program.
+        {"entry deleted before the click", [](Odd& o) { o.File("Games/gone.txt", "x"); },
+         [](Odd& o) {
+             ShowKept(o);
+             fs::remove(o.root + "/Games/gone.txt");
+             o.Open(QStringLiteral("gone.txt"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"entry renamed before the click", [](Odd& o) { o.File("Games/old.txt", "x"); },
+         [](Odd& o) {
+             ShowKept(o);
+             fs::rename(o.root + "/Games/old.txt", o.root + "/Games/new.txt");
+             o.Open(QStringLiteral("old.txt"));
+         },
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+        {"entry changed between two clicks",
+         [](Odd& o) {
+             o.File("Games/a.txt", "before");
+             o.File("Games/b.txt", "other");
+         },
+         [](Odd& o) {
+             o.Open(QStringLiteral("a.txt"));
+             o.Open(QStringLiteral("b.txt"));
+             o.File("Games/a.txt", "after");
+             o.Open(QStringLiteral("a.txt"));
+         },
+         [](Odd& o) { return o.Text() == QStringLiteral("after"); }},
+
+        // Shapes.
+        {"root holding only plain files", [](Odd& o) { o.File("readme.txt", "x"); }, [](Odd&) {},
+         [](Odd& o) { return o.Count() == 0; }},
+        {"root without sections, one added later", [](Odd& o) { o.Folder(""); },
+         [](Odd& o) {
+             o.File("Late/game.txt", "x");
+             o.Rebuild();
+         },
+         [](Odd& o) {
+             auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+             return chooser->count() == 1 && o.Count() == 1;
+         }},
+        {"no entries in any section",
+         [](Odd& o) {
+             o.Folder("First");
+             o.Folder("Second");
+         },
+         [](Odd&) {}, [](Odd& o) { return o.Count() == 0; }},
+        {"150,000 entries",
+         [](Odd& o) {
+             fs::remove_all(o.root);
+             varmelik::testing::WriteSyntheticDatabase(o.root, {30, 5000, 0});
+         },
+         [](Odd&) {}, [](Odd& o) { return o.Count() == 150000; }},
+
+        // Search texts are plain text, never a path or a pattern.
+        {"search of blanks only",
+         [](Odd& o) {
+             o.File("Games/one blank.txt", "x");
+             o.File("Games/three   blanks.txt", "x");
+         },
+         [](Odd& o) { o.Search(QStringLiteral("   ")); },
+         [](Odd& o) { return o.Rows() == QStringList{"three   blanks.txt"}; }},
+        {"search with a slash", [](Odd& o) { o.File("Games/game.txt", "x"); },
+         [](Odd& o) { o.Search(QStringLiteral("Games/game")); },
+         [](Odd& o) { return o.Count() == 0; }},
+        {"search with a backslash",
+         [](Odd& o) {
+             o.File("Games/back\\slash.txt", "x");
+             o.File("Games/plain.txt", "x");
+         },
+         [](Odd& o) { o.Search(QStringLiteral("\\")); },
+         [](Odd& o) { return o.Rows() == QStringList{"back\\slash.txt"}; }},
+        {"search with dot dot",
+         [](Odd& o) {
+             o.File("Games/wait...txt", "x");
+             o.File("Games/plain.txt", "x");
+         },
+         [](Odd& o) { o.Search(QStringLiteral("..")); },
+         [](Odd& o) { return o.Rows() == QStringList{"wait...txt"}; }},
+        {"search with wildcards",
+         [](Odd& o) {
+             o.File("Games/what?.txt", "x");
+             o.File("Games/star*.txt", "x");
+             o.File("Games/plain.txt", "x");
+         },
+         [](Odd& o) { o.Search(QStringLiteral("?")); },
+         [](Odd& o) { return o.Rows() == QStringList{"what?.txt"}; }},
+        {"search in Cyrillic",
+         [](Odd& o) {
+             o.File("Games/Игра.txt", "x");
+             o.File("Games/игра.txt", "x");
+         },
+         [](Odd& o) { o.Search(QStringLiteral("Игр")); },
+         [](Odd& o) { return o.Rows() == QStringList{"Игра.txt"}; }},
+        {"search of 1,000 characters", [](Odd& o) { o.File("Games/game.txt", "x"); },
+         [](Odd& o) { o.Search(QString(1000, u'g')); }, [](Odd& o) { return o.Count() == 0; }},
+    };
+    return rows;
+}
+
+class OddDatabaseTest : public QObject {
+    Q_OBJECT
+
+    Odd odd_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QTimer boxCloser_;
+
+private slots:
+    void initTestCase() {
+        varmelik::PrepareApplication();
+        // Every message box a row causes is recorded and closed.
+        connect(&boxCloser_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                odd_.boxes << box->text();
+                box->close();
+            }
+        });
+        boxCloser_.start(5);
+    }
+
+    void oddDatabase_data() {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < Rows().size(); ++i) {
+            QTest::newRow(Rows()[i].name) << static_cast<int>(i);
+        }
+    }
+
+    void oddDatabase() {
+        QFETCH(int, row);
+        const Row& test = Rows()[static_cast<size_t>(row)];
+        dir_ = std::make_unique<QTemporaryDir>();
+        odd_ = Odd{dir_->filePath(QStringLiteral("files")).toStdString(), nullptr, {}};
+        odd_.Folder("");
+        test.make(odd_);
+        const auto before = Snapshot(odd_.root);
+
+        odd_.window = std::make_unique<TForm1>(QString::fromStdString(odd_.root));
+        odd_.window->show();
+        test.act(odd_);
+        const bool expected = test.expect(odd_);
+        const auto after = Snapshot(odd_.root);
+
+        // What the row itself changed on disk is part of how the database was made.
+        const bool rowChangesDisk = QByteArray(test.name).contains("between") ||
+                                    QByteArray(test.name).contains("before the click") ||
+                                    QByteArray(test.name).contains("added later") ||
+                                    QByteArray(test.name).contains("kept");
+        QVERIFY2(expected, qPrintable(odd_.boxes.join(u'|')));
+        QVERIFY(odd_.window->isVisible());
+        const auto& paths = odd_.window->Entries().EntryPaths();
+        const auto& names = odd_.window->Games().Names();
+        QCOMPARE(static_cast<int>(names.size()), odd_.window->Entries().EntryCount());
+        for (size_t i = 0; i < names.size(); ++i) {
+            QVERIFY(paths[i].ends_with("/" + names[i]));
+        }
+        if (!rowChangesDisk) {
+            // kept.txt, written by ShowKept, is the only file a row may add.
+            auto added = after;
+            added.erase(odd_.root + "/Games/kept.txt");
+            QVERIFY(added == before);
+        }
+    }
+
+    void cleanup() {
+        odd_.window.reset();
+        chmod((odd_.root + "/Locked").c_str(), 0755);  // so the folder can be removed
+        dir_.reset();
+    }
+
+    void rootRemovedOrReplacedBetweenRebuilds_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("replaced by a file") << "replace";
+    }
+
+    // The process must end with status 1, so the window runs in a child process.
+    void rootRemovedOrReplacedBetweenRebuilds() {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("files/Games")));
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lose-root"), how});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Невозможно открыть папку files"));
+    }
+
+    void cleanupTestCase() {
+        boxCloser_.stop();
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+    }
+};
+
+namespace {
+
+// The child of rootRemovedOrReplacedBetweenRebuilds: starts on "files", loses it, presses the
+// search button. Prints the message it was shown; the process ends inside the rebuild.
+int LoseRoot(const QString& how) {
+    varmelik::PrepareApplication();
+    TForm1 window;
+    window.show();
+    fs::remove_all("files");
+    if (how == QLatin1String("replace")) {
+        Write("files", "now a file");
+    }
+    varmelik::testing::OnNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QTextStream(stdout) << (box ? box->text() : QString()) << Qt::endl;
+        modal->close();
+    });
+    window.BitBtn1Click();
+    return 0;  // not reached: the rebuild ends the process
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--lose-root") {
+        return LoseRoot(QString::fromLocal8Bit(argv[2]));
+    }
+    OddDatabaseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "odd_database_test.moc"
