@@ -15,22 +15,13 @@
 
 #include <algorithm>
 
+#include "InfoDialog.h"
 #include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_Unit1.h"
 
 namespace varmelik {
 namespace {
-
-QString WelcomeText() {
-    QFile file(QStringLiteral(":/texts/welcome.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QString text = QString::fromUtf8(file.readAll());
-    text.chop(text.endsWith(u'\n') ? 1 : 0);
-    return text;
-}
 
 std::string ToNameBytes(const QString& text) {
     return NameFromDisplay(text.toStdU16String());
@@ -97,7 +88,7 @@ TForm1::TForm1(const QString& root, QWidget* parent)
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ui_->Memo1->document()->setDefaultTextOption(centred);
-    ui_->Memo1->setPlainText(WelcomeText());
+    ui_->Memo1->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
     memoFont_ = ui_->Memo1->font();
     finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindStatus, ui_->Memo1);

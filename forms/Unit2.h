@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include "InfoDialog.h"
 
 namespace Ui {
 class TForm2;
@@ -10,7 +10,8 @@ class TForm2;
 
 namespace varmelik {
 
-class TForm2 : public QDialog {
+// "Внимание!": the no-guarantee notice with the maker's addresses.
+class TForm2 : public InfoDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);

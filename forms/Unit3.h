@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include "InfoDialog.h"
 
 namespace Ui {
 class TForm3;
@@ -10,7 +10,8 @@ class TForm3;
 
 namespace varmelik {
 
-class TForm3 : public QDialog {
+// "История версий": the version history, newest first.
+class TForm3 : public InfoDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);

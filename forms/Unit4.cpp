@@ -1,13 +1,44 @@
 #include "Unit4.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include "build_settings.h"
 #include "ui_Unit4.h"
 
 namespace varmelik {
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm4>()) {
+TForm4::TForm4(QWidget* parent)
+    : InfoDialog(Placement::Screen, parent), ui_(std::make_unique<Ui::TForm4>()) {
     ui_->setupUi(this);
+    FinishSetup();
+    ui_->Label7->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
+    ui_->Label8->setText(QStringLiteral("web-сайт: ") + QString::fromUtf8(kSiteUrl));
+    ui_->Image1->installEventFilter(this);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::Image1Click() {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                    QStringLiteral("Поздравляем, Вы нашли пасхалку!"), QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+    // A picture has no click of its own: a left button let go over it is one (the release goes
+    // to where the press was, so both were on the picture).
+    if (watched == ui_->Image1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            ui_->Image1->rect().contains(mouse->position().toPoint())) {
+            Image1Click();
+            return true;
+        }
+    }
+    return InfoDialog::eventFilter(watched, event);
+}
 
 }  // namespace varmelik

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include "InfoDialog.h"
 
 namespace Ui {
 class TForm4;
@@ -10,11 +10,18 @@ class TForm4;
 
 namespace varmelik {
 
-class TForm4 : public QDialog {
+// "О программе...": authors, addresses, dates and what the database holds.
+class TForm4 : public InfoDialog {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
     ~TForm4() override;
+
+public slots:
+    void Image1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm4> ui_;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include "InfoDialog.h"
 
 namespace Ui {
 class TForm5;
@@ -10,7 +10,8 @@ class TForm5;
 
 namespace varmelik {
 
-class TForm5 : public QDialog {
+// "Благодарности": the people, magazines and sites who sent codes, and how to join them.
+class TForm5 : public InfoDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace varmelik {
+
+// What the four information windows share: a tool-window frame with a close box only, a fixed
+// size, translucency, and a "Назад" button that ends the modal loop. They are built once and
+// hidden between openings, so a scrolled text stays where the user left it.
+class InfoDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Placement { Screen, Desktop };
+
+    explicit InfoDialog(Placement placement, QWidget* parent = nullptr);
+
+public slots:
+    void Button1Click();
+
+protected:
+    // Call once the form is set up: fixes the size to the designed one.
+    void FinishSetup();
+    // A read-only text whose selection stays visible when the focus moves to the button.
+    static void KeepSelectionVisible(QPlainTextEdit* view);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Placement placement_;
+};
+
+// A text resource without the final line end, which would show as an empty last line.
+QString ResourceText(const QString& path);
+
+}  // namespace varmelik
