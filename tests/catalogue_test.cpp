@@ -296,6 +296,20 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
     }
     Rebuilt();
     std::vector<std::string> expected = names;
+#ifdef _WIN32
+    // Windows names ignore case: a name that differs from an earlier one only in case rewrote that
+    // file, which keeps the earlier name.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    expected.clear();
+    for (const std::string& name : names) {
+        if (std::none_of(expected.begin(), expected.end(), [&](const std::string& earlier) {
+                return std::equal(name.begin(), name.end(), earlier.begin(), earlier.end(),
+                                  [&](char a, char b) { return fold(a) == fold(b); });
+            })) {
+            expected.push_back(name);
+        }
+    }
+#endif
     std::sort(expected.begin(), expected.end(),
               [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
     EXPECT_EQ(window.rows, expected);

@@ -1,10 +1,12 @@
 #include "entry_text.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -63,12 +65,15 @@ TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
     testing::WriteBytes(temp / "empty.txt", "");
     EXPECT_EQ(LoadEntryText(temp / "empty.txt"), std::optional<std::string>(""));
 
+#ifndef _WIN32
     std::filesystem::create_symlink(temp / "empty.txt", temp / "link.txt");
     EXPECT_EQ(LoadEntryText(temp / "link.txt"), std::optional<std::string>(""));
+#endif
 }
 
 TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {
     testing::MakeFolder(temp / "folder");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
     std::filesystem::create_symlink(temp / "nowhere", temp / "dangling");
 
@@ -79,12 +84,17 @@ TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {
     ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+#endif
 
     for (const char* name : {"folder", "pipe", "dangling", "socket", "missing"}) {
         EXPECT_EQ(LoadEntryText(temp / name), std::nullopt) << name;
     }
+#ifdef _WIN32
+    EXPECT_EQ(LoadEntryText("NUL"), std::nullopt) << "a device";
+#else
     EXPECT_EQ(LoadEntryText("/dev/null"), std::nullopt) << "a device";
     close(sock);
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builds the Debian package, validates its menu entry and AppStream data, installs it, starts the
+# installed program the way its menu entry does, and removes the package again. Needs root.
+#   scripts/package-check.sh
+# Environment: VARMELIK_BUILD_DIR (default build/package), VARMELIK_SCREENSHOT (a .png path: the
+# virtual screen is saved there while the program runs).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build/package}")
+app_id=example.varmelik.Cheats
+package=varmelik-cheats
+
+step() { printf '\n== %s\n' "$*"; }
+fail() {
+    printf 'FAILED: %s\n' "$*" >&2
+    exit 1
+}
+
+apt_updated=no
+apt_update_once() {
+    if [[ $apt_updated == no ]]; then
+        apt-get update
+        apt_updated=yes
+    fi
+}
+
+# Installs the Debian packages that are not installed yet.
+ensure_packages() {
+    local missing=()
+    local name
+    for name in "$@"; do
+        if ! dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q '^install ok installed$'; then
+            missing+=("$name")
+        fi
+    done
+    if ((${#missing[@]})); then
+        step "installing ${missing[*]}"
+        apt_update_once
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+ensure_packages cmake make g++ qt6-base-dev dpkg-dev file desktop-file-utils appstream \
+    xvfb xauth x11-utils imagemagick
+
+step "configure and build ($build)"
+# Debian's hardening flags, as a Debian package build would add them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DVARMELIK_BUILD_TESTS=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$build" --parallel "$(nproc)"
+
+step "cpack -G DEB"
+rm -rf "$build/deb"
+(cd "$build" && cpack -G DEB -B "$build/deb")
+debs=("$build"/deb/"$package"_*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one $package .deb in $build/deb"
+deb=${debs[0]}
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb" | grep -v "/share/$package/files/." || true
+echo "... and $(dpkg-deb --contents "$deb" | grep -c "/share/$package/files/.") items of the sample database"
+
+step "validate the packaged files"
+tree="$build/deb/tree"
+rm -rf "$tree"
+dpkg-deb -x "$deb" "$tree"
+desktop="$tree/usr/share/applications/$app_id.desktop"
+metainfo="$tree/usr/share/metainfo/$app_id.metainfo.xml"
+for file in "$desktop" "$metainfo" "$tree/usr/bin/$package" \
+    "$tree/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
+    [[ -f $file ]] || fail "missing from the package: ${file#"$tree"}"
+done
+for size in 16 32 48 64 128 256; do
+    icon="$tree/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+    [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || fail "icon $icon"
+done
+[[ -d "$tree/usr/share/$package/files" ]] || fail "the sample database is not packaged"
+# Warnings count: desktop-file-validate reports them but exits 0.
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z $report ]] || fail "desktop-file-validate: $report"
+echo "desktop-file-validate: no issues"
+appstreamcli validate --no-net "$metainfo"
+appstreamcli validate-tree --no-net "$tree"
+depends=$(dpkg-deb --field "$deb" Depends)
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+        fail "Depends lacks $needed: $depends"
+done
+
+step "install"
+installed=no
+cleanup() {
+    if [[ $installed == yes ]]; then
+        step "remove"
+        apt-get remove -y "$package"
+    fi
+}
+trap cleanup EXIT
+if ! DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"; then
+    apt_update_once
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+fi
+installed=yes
+
+entry=/usr/share/applications/$app_id.desktop
+key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
+workdir=$(key Path)
+# No field codes (%f, %U, ...) are expected, but they must not reach the command line.
+read -r -a command <<<"$(key Exec | sed 's/ %[a-zA-Z]//g')"
+echo "Path=$workdir Exec=${command[*]}"
+[[ -d $workdir/files ]] || fail "no database at $workdir/files"
+
+# Runs the program from $1 on a virtual screen and prints "main" once it shows its main window,
+# or "dialog" when it shows only a dialog (the message about a missing database), then the
+# program's exit status after it has been ended. Each run is bounded by `timeout`. A virtual
+# screen that cannot be reached (xvfb-run -a can race with another X server starting) is not the
+# program's fault: that alone is retried.
+run_program() {
+    local attempt output
+    for attempt in 1 2 3; do
+        output=$(cd "$1" && timeout --kill-after=5 90 xvfb-run -a -e "$build/xvfb.log" \
+            -s '-screen 0 1024x768x24' \
+            bash -c "$(declare -f probe_windows); probe_windows \"\$@\"" probe "${command[@]}")
+        [[ $output == no-display ]] || break
+        echo "the virtual screen could not be reached (attempt $attempt):" >&2
+        cat "$build/xvfb.log" >&2
+    done
+    printf '%s\n' "$output"
+}
+
+# Runs inside xvfb-run: starts the program, waits for its first mapped top-level window, and
+# tells the main window from a dialog by the window type Qt gives it.
+probe_windows() {
+    if ! xdpyinfo >/dev/null; then
+        echo no-display
+        return
+    fi
+    "$@" >&2 &
+    local pid=$! seen="" window type
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        for window in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+            xwininfo -id "$window" | grep -q 'Map State: IsViewable' || continue
+            xprop -id "$window" _NET_WM_PID | grep -q "= $pid\$" || continue
+            type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
+            case $type in
+            *_NET_WM_WINDOW_TYPE_DIALOG*) seen=${seen:-dialog} ;;
+            *_NET_WM_WINDOW_TYPE_NORMAL*) seen=main ;;
+            esac
+        done
+        [[ -z $seen ]] || break
+        sleep 0.1
+    done
+    if [[ $seen == main ]]; then
+        # It must keep running once the main window is up, not fail right after it.
+        sleep 2
+        if [[ -n ${VARMELIK_SCREENSHOT:-} ]]; then
+            import -window root "$VARMELIK_SCREENSHOT"
+        fi
+    fi
+    echo "${seen:-none}"
+    kill "$pid" 2>/dev/null || true
+    local status=0
+    wait "$pid" || status=$?
+    echo "$status"
+}
+
+step "start as the menu entry does (cd $workdir; ${command[*]})"
+mapfile -t result < <(run_program "$workdir")
+echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
+[[ ${result[0]:-} == main ]] || fail "the program did not show its main window"
+# 143: ended by our SIGTERM; anything else (1: no database) means it ended by itself.
+[[ ${result[1]:-} == 143 ]] || fail "the program ended by itself with status ${result[1]:-?}"
+if [[ -n ${VARMELIK_SCREENSHOT:-} ]]; then
+    [[ -s $VARMELIK_SCREENSHOT ]] || fail "no screenshot at $VARMELIK_SCREENSHOT"
+    echo "screenshot: $VARMELIK_SCREENSHOT"
+fi
+
+# The same probe must see the fault it guards against: started elsewhere, the program has no
+# database and shows only its message.
+step "control: start without a database"
+empty=$(mktemp -d)
+mapfile -t result < <(run_program "$empty")
+rmdir "$empty"
+echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
+[[ ${result[0]:-} == dialog ]] || fail "without a database the probe saw '${result[0]:-}'"
+
+step "package check passed: $(basename "$deb")"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Cross-builds the Qt-free catalogue and its tests for 64-bit Windows with MinGW-w64 and runs the
+# tests under Wine; also compiles resources/varmelik.rc and reads it back under Wine.
+#   scripts/windows-core-tests.sh
+# Environment: VARMELIK_BUILD_DIR (default build, holding mingw-gtest, mingw and mingw-wine);
+# GTEST_FILTER and the other GTEST_* variables reach the test program.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+builds=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build}")
+toolchain=$repo/cmake/mingw-w64.cmake
+triple=x86_64-w64-mingw32
+gtest_build=$builds/mingw-gtest
+gtest_prefix=$gtest_build/install
+build=$builds/mingw
+
+step() { printf '\n== %s\n' "$*"; }
+
+# Installs the Debian packages that are not installed yet.
+ensure_packages() {
+    local missing=()
+    local name
+    for name in "$@"; do
+        if ! dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q '^install ok installed$'; then
+            missing+=("$name")
+        fi
+    done
+    if ((${#missing[@]})); then
+        step "installing ${missing[*]}"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+ensure_packages cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
+    wine wine64
+
+# A prefix of our own, made afresh, without a display: the tests are console programs.
+export WINEPREFIX=$builds/mingw-wine
+export WINEDEBUG=-all
+export DISPLAY=
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install Mono or Gecko
+# Wine derives the ANSI code page from the Unix locale, and fails every non-ASCII file name when
+# that locale is not generated; C.UTF-8 always exists (code page 1252 keeps every byte).
+export LC_ALL=C.UTF-8
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+step "Wine prefix $WINEPREFIX"
+rm -rf "$WINEPREFIX"
+mkdir -p "$builds"
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot --init
+"$wineserver" -w
+
+step "GoogleTest for MinGW ($gtest_build)"
+cmake -S /usr/src/googletest -B "$gtest_build" --toolchain "$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
+cmake --build "$gtest_build" --parallel "$(nproc)"
+cmake --install "$gtest_build"
+
+step "catalogue and catalogue_tests ($build)"
+cmake -S "$repo" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DVARMELIK_BUILD_GUI=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF -DVARMELIK_BUILD_TESTS=ON \
+    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix"
+cmake --build "$build" --parallel "$(nproc)"
+tests_exe=$build/tests/catalogue_tests.exe
+# The .exe must not need MinGW's runtime DLLs beside it.
+imports=$("$triple-objdump" -p "$tests_exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+echo "catalogue_tests.exe imports: $imports"
+if grep -qiE 'libstdc\+\+|libgcc|libwinpthread' <<<"$imports"; then
+    echo "FAILED: catalogue_tests.exe needs MinGW runtime DLLs" >&2
+    exit 1
+fi
+
+step "resources/varmelik.rc"
+rc_build=$build/rc
+mkdir -p "$rc_build"
+"$triple-windres" -O coff "$repo/resources/varmelik.rc" "$rc_build/varmelik-rc.o"
+"$triple-g++-posix" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
+    -Wno-sign-conversion -Werror -static -o "$rc_build/version_info_check.exe" \
+    "$repo/scripts/version_info_check.cpp" "$rc_build/varmelik-rc.o" -lversion
+"$wine" "$rc_build/version_info_check.exe"
+
+step "catalogue_tests.exe under Wine"
+log=$build/catalogue_tests.log
+status=0
+(cd "$build/tests" && "$wine" "$tests_exe" --gtest_color=no) 2>&1 | tee "$log" || status=$?
+summary=$(grep -E '^\[==========\] [0-9]+ tests? from' "$log" | tail -n 1 || true)
+passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?.*/\1/p' "$log" | tail -n 1)
+echo "${summary:-no summary}; passed: ${passed:-0}"
+if ((status != 0)) || [[ -z $summary ]]; then
+    echo "FAILED: catalogue_tests.exe (status $status)" >&2
+    exit 1
+fi
+step "Windows core tests passed"
