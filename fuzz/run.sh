@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds the entry text fuzz target with clang-14 and runs it for a bounded time.
+# Usage: fuzz/run.sh [SECONDS]   (default 60). Exits non-zero when the target fails.
+set -eu
+seconds=${1:-60}
+case $seconds in
+'' | *[!0-9]*) seconds=0 ;;
+esac
+# 0 would mean no limit to libFuzzer.
+[ "$seconds" -gt 0 ] || { echo "usage: $0 [SECONDS]" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/fuzz
+
+missing=
+for package in clang-14 libclang-rt-14-dev cmake; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+        missing="$missing $package"
+done
+if [ -n "$missing" ]; then
+    sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update
+    # shellcheck disable=SC2086  # one word per package
+    $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14
+cmake --build "$build" --parallel
+
+# The run grows its own corpus from a copy of the seeds; fuzz/corpus is only read.
+mkdir -p "$build/corpus" "$build/artifacts"
+cp "$root"/fuzz/corpus/* "$build/corpus/"
+log=$build/last-run.log
+rm -f "$build/status"
+# tee would hide the target's status, so it is kept in a file.
+{
+    if (cd "$build" && ./entry_text_fuzz -max_total_time="$seconds" -max_len=65536 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/" corpus) 2>&1; then
+        echo 0 >"$build/status"
+    else
+        echo $? >"$build/status"
+    fi
+} | tee "$log"
+status=$(cat "$build/status")
+if [ "$status" -ne 0 ]; then
+    echo "entry_text_fuzz failed with status $status; log in $log" >&2
+    sed -n 's/.*Test unit written to \(.*\)$/Crashing input: \1/p' "$log" >&2
+fi
+exit "$status"
