@@ -2,11 +2,49 @@
 # Runs every benchmark and prints each figure beside its floor, with the ratio and the bar.
 # Usage: bench/run-all.sh [build folder]   (default build/default)
 set -u
-build=$(cd "${1:-build/default}" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build/default}" && pwd)
 status=0
 
 "$build/bench/catalogue_bench" --benchmark_color=false || status=1
 "$build/bench/window_bench" --benchmark_color=false || status=1
+
+# Start-up of whole processes: from the start to the main window shown (each prints the time), on the sample database
+# and on 7,500 entries, against a program that shows one empty window. Runs alternate, and the
+# medians of 15 are compared.
+median_ms() {  # folder, program and its arguments
+    folder=$1
+    shift
+    runs=""
+    for _ in $(seq 15); do
+        start=$(date +%s%N)
+        shown=$(cd "$folder" && QT_QPA_PLATFORM=offscreen "$@" 2>/dev/null)
+        runs="$runs $(( (shown - start) / 1000 ))"
+    done
+    printf '%s\n' $runs | sort -n | sed -n 8p
+}
+startup_line() {  # label, folder, floor program and its arguments
+    label=$1
+    folder=$2
+    shift 2
+    figure=$(median_ms "$folder" "$build/bench/startup_probe")
+    floor=$(median_ms "$folder" "$@")
+    ratio=$(awk -v a="$figure" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
+    verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "ok" : "ABOVE BAR" }')
+    case $label in
+    *reference*) verdict="(reference)" ;;
+    *) [ "$verdict" = ok ] || status=1 ;;
+    esac
+    awk -v l="$label" -v a="$figure" -v b="$floor" -v r="$ratio" -v v="$verdict" \
+        'BEGIN { printf "%-40s %10.1f %10.1f %8s %5s %s\n", l, a / 1000, b / 1000, r, "1.5", v }'
+}
+printf '\n%-40s %10s %10s %8s %5s\n' "start-up to main window shown" "program ms" "floor ms" \
+    "ratio" "bar"
+startup_line "sample database, vs empty window" "$repo/sample" "$build/bench/minimal_window"
+startup_line "7,500 entries, vs empty window" "$build/bench/data/db-21x358" \
+    "$build/bench/minimal_window"
+# For reference: a window with one label, which loads the font database as any text does.
+startup_line "sample database, vs one label (reference)" "$repo/sample" "$build/bench/minimal_window" --label
 
 # Peak memory of the real program, offscreen, with 100,000 entries listed against an empty
 # database. The program runs until the list is on screen, then is stopped.
