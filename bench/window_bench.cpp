@@ -90,6 +90,19 @@ void BM_ShowEntry(benchmark::State& state) {
     list->setCurrentIndex(list->model()->index(static_cast<int>(state.range(0)), 0));
     for (auto _ : state) {
         window->ListBox1Click();
+        do {
+            Settle();
+        } while (window->EntryTextLoading());
+    }
+}
+
+// How long the window is busy before it answers again: the first screen of a large entry.
+void BM_ShowEntryFirstSlice(benchmark::State& state) {
+    const auto window = ShownWindow(LargeEntryRoot());
+    auto* list = window->findChild<QListView*>(QStringLiteral("ListBox1"));
+    list->setCurrentIndex(list->model()->index(static_cast<int>(state.range(0)), 0));
+    for (auto _ : state) {
+        window->ListBox1Click();
         Settle();
     }
 }
@@ -114,6 +127,7 @@ VARMELIK_REPEATED(BM_BareWalk);
 VARMELIK_REPEATED(BM_WindowRebuild);
 VARMELIK_REPEATED(BM_WindowRebuildSearch);
 VARMELIK_REPEATED(BM_ShowEntry)->Arg(0)->Arg(1)->Iterations(3);
+VARMELIK_REPEATED(BM_ShowEntryFirstSlice)->Arg(1)->Iterations(3);
 VARMELIK_REPEATED(BM_BareTextView)->Arg(0)->Arg(1)->Iterations(3);
 
 }  // namespace

@@ -91,6 +91,7 @@ TForm1::TForm1(const QString& root, QWidget* parent)
     ui_->Memo1->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
     memoFont_ = ui_->Memo1->font();
+    entryText_ = new SlicedText(ui_->Memo1);
     finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindStatus, ui_->Memo1);
     ui_->ListBox1->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
     ui_->Edit1->installEventFilter(this);
@@ -307,9 +308,9 @@ std::string TForm1::SearchText() const {
 }
 
 void TForm1::SetEntryText(std::string text) {
-    const QString shown = DecodeForView(text);
+    QString shown = DecodeForView(text);
     text = std::string();  // the bytes are not needed once decoded
-    ui_->Memo1->setPlainText(shown);
+    entryText_->Show(std::move(shown));
 }
 
 void TForm1::ShowMessage(const std::string& text) {

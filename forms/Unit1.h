@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GameListView.h"
+#include "SlicedText.h"
 #include "TextFinder.h"
 #include "catalogue.h"
 #include "main_window_port.h"
@@ -35,6 +36,8 @@ public:
     void AttachDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
     const Catalogue& Entries() const { return catalogue_; }
     const GameListModel& Games() const { return games_; }
+    // True while a long entry text is still going into the text view.
+    bool EntryTextLoading() const { return entryText_->Loading(); }
 
     // MainWindowPort
     void ClearGameList() override;
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     GameListModel games_;
     TextFinder* finder_ = nullptr;
+    SlicedText* entryText_ = nullptr;
     QFont memoFont_;
     Catalogue catalogue_;
     Dialogs dialogs_;

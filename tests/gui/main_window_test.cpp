@@ -17,6 +17,7 @@
 #include "build_settings.h"
 #include "gui_support.h"
 
+using namespace Qt::StringLiterals;
 using varmelik::TForm1;
 using varmelik::testing::OnNextModal;
 using varmelik::testing::WriteFile;
@@ -237,6 +238,38 @@ private slots:
                               QStringLiteral("/Beta/A folder entry"));
         QCOMPARE(title, QStringLiteral("Varmelik Cheats"));
         QCOMPARE(Text(), before);
+    }
+
+    void hugeEntryArrivesInSlicesWhileTheWindowAnswers() {
+        std::string huge;
+        for (int i = 0; huge.size() < (20u << 20); ++i) {
+            huge += "line " + std::to_string(i) + " \xEA\xEE\xE4\r\n";  // "код" in Windows-1251
+        }
+        Entry("Beta", "Huge.txt", QByteArray::fromStdString(huge));
+        TForm1& window = Open();
+        auto* list = Find<QListView>("ListBox1");
+        list->setCurrentIndex(
+            list->model()->index(static_cast<int>(Rows().indexOf(u"Huge.txt"_s)), 0));
+        QVERIFY(window.EntryTextLoading());
+        QVERIFY(Text().startsWith(u"line 0 код\nline 1 код\n"_s));
+
+        // Other events are handled between the slices.
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = window.EntryTextLoading(); });
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.EntryTextLoading(), 60000);
+        const QString whole = Text();
+        const auto lines = std::count(huge.begin(), huge.end(), '\n');
+        QCOMPARE(whole.size(), static_cast<qsizetype>(huge.size()) - lines - 1);  // CRs, last LF
+        QVERIFY(whole.endsWith(u" код"_s));
+
+        // A new choice in the middle of a load drops what was still to come.
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->setCurrentIndex(
+            list->model()->index(static_cast<int>(Rows().indexOf(u"Huge.txt"_s)), 0));
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QVERIFY(!window.EntryTextLoading());
+        QCOMPARE(Text(), u"Zork\nsecond line"_s);
     }
 
     void siteMenuHandsTheProductPageToTheDesktop() {

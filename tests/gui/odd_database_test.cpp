@@ -107,7 +107,7 @@ struct Odd {
         }
         List()->clearSelection();
         List()->setCurrentIndex(List()->model()->index(row, 0));
-        return true;
+        return QTest::qWaitFor([this] { return !window->EntryTextLoading(); }, 60000);
     }
     void Search(const QString& text) {
         auto* edit = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
