@@ -11,18 +11,7 @@ esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 
-missing=
-for package in clang-14 libclang-rt-14-dev cmake; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
-        missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-    sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update
-    # shellcheck disable=SC2086  # one word per package
-    $sudo apt-get install -y --no-install-recommends $missing
-fi
+"$root/tools/install-packages" clang-14 libclang-rt-14-dev cmake
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build "$build" --parallel

@@ -25,23 +25,7 @@ apt_update_once() {
     fi
 }
 
-# Installs the Debian packages that are not installed yet.
-ensure_packages() {
-    local missing=()
-    local name
-    for name in "$@"; do
-        if ! dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q '^install ok installed$'; then
-            missing+=("$name")
-        fi
-    done
-    if ((${#missing[@]})); then
-        step "installing ${missing[*]}"
-        apt_update_once
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-    fi
-}
-
-ensure_packages cmake make g++ qt6-base-dev dpkg-dev file desktop-file-utils appstream \
+"$repo/tools/install-packages" cmake make g++ qt6-base-dev dpkg-dev file desktop-file-utils appstream \
     xvfb xauth x11-utils imagemagick
 
 step "configure and build ($build)"

@@ -16,23 +16,7 @@ build=$builds/mingw
 
 step() { printf '\n== %s\n' "$*"; }
 
-# Installs the Debian packages that are not installed yet.
-ensure_packages() {
-    local missing=()
-    local name
-    for name in "$@"; do
-        if ! dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q '^install ok installed$'; then
-            missing+=("$name")
-        fi
-    done
-    if ((${#missing[@]})); then
-        step "installing ${missing[*]}"
-        apt-get update
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-    fi
-}
-
-ensure_packages cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
+"$repo/tools/install-packages" cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
     wine wine64
 
 # A prefix of our own, made afresh, without a display: the tests are console programs.

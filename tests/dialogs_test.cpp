@@ -23,6 +23,8 @@
 #include "Unit5.h"
 #include "build_settings.h"
 
+using varmelik::ResourceText;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,17 +52,6 @@ int RunModal(QDialog& window, Closing closing, const std::function<void()>& insi
         }
     });
     return window.exec();
-}
-
-// The text as stored, without the line break that ends its last line.
-QString ResourceText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QString text = QString::fromUtf8(file.readAll());
-    text.chop(text.endsWith(u'\n') ? 1 : 0);
-    return text;
 }
 
 QStringList ResourceLines(const QString& path) {

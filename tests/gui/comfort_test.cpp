@@ -28,11 +28,7 @@ class ComfortTest : public QObject {
 
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        if (widget == nullptr) {
-            qFatal("no %s", name);
-        }
-        return widget;
+        return varmelik::testing::Child<T>(window_.get(), name);
     }
     QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo1"); }
     QListView* List() const { return Find<QListView>("ListBox1"); }

@@ -30,6 +30,16 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
     timer->start(10);
 }
 
+// A control of `window` by its object name; a missing one ends the test run at once.
+template <class T>
+T* Child(const QWidget* window, const char* name) {
+    T* widget = window->findChild<T*>(QLatin1String(name));
+    if (widget == nullptr) {
+        qFatal("no %s", name);
+    }
+    return widget;
+}
+
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

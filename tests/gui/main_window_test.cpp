@@ -51,11 +51,7 @@ class MainWindowTest : public QObject {
     }
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        if (widget == nullptr) {
-            qFatal("no %s", name);
-        }
-        return widget;
+        return varmelik::testing::Child<T>(window_.get(), name);
     }
     QStringList Rows() const {
         QStringList rows;
