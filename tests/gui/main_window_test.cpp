@@ -192,6 +192,22 @@ private slots:
         QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
     }
 
+    void typingInTheChooserDropsItDownAndEscClosesOnlyThat() {
+        Open();
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* edit = Find<QLineEdit>("Edit1");
+        edit->setText(QStringLiteral("Zork"));
+        chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_B);
+        QTRY_VERIFY(chooser->view()->isVisible());
+        QCOMPARE(chooser->currentIndex(), -1);  // typing picks nothing by itself
+
+        QTest::keyClick(chooser->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!chooser->view()->isVisible());
+        QCOMPARE(edit->text(), QStringLiteral("Zork"));  // the open list took the Esc
+        QCOMPARE(Rows().size(), 4);
+    }
+
     void arrowKeysShowEachEntryInTurnReadAfresh() {
         Open();
         auto* list = Find<QListView>("ListBox1");
