@@ -78,7 +78,6 @@ TForm1::TForm1(const QString& root, QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()),
       catalogue_(*this, QFile::encodeName(root).toStdString()) {
     ui_->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     ui_->ListBox1->setModel(&games_);
