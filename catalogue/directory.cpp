@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "text_encoding.h"
+
 namespace varmelik {
 namespace {
 
@@ -28,54 +30,14 @@ bool IsFolder(const std::string& folder, const dirent& item) {
     return stat(JoinPath(folder, item.d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Windows-1251 letters as Unicode code points; other high bytes keep their value.
-char32_t FromCp1251(unsigned char byte) {
-    if (byte >= 0xC0) {
-        return 0x0410 + (byte - 0xC0);
-    }
-    if (byte == 0xA8) {
-        return 0x0401;
-    }
-    if (byte == 0xB8) {
-        return 0x0451;
-    }
-    return byte;
-}
-
-// Decodes one code point at `pos` and advances it: UTF-8 when the bytes form a valid sequence,
+// One code point at `pos`, advancing past it: UTF-8 where the bytes form a valid sequence,
 // otherwise the single byte read as Windows-1251.
 char32_t NextCodePoint(std::string_view s, size_t& pos) {
-    const auto lead = static_cast<unsigned char>(s[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length = 0;
     char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
+    if (NextUtf8(s, pos, cp)) {
+        return cp;
     }
-    if (length != 0 && pos + length <= s.size()) {
-        bool valid = true;
-        for (int i = 1; i < length && valid; ++i) {
-            const auto next = static_cast<unsigned char>(s[pos + i]);
-            valid = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (valid) {
-            pos += length;
-            return cp;
-        }
-    }
-    ++pos;
-    return FromCp1251(lead);
+    return DecodeCp1251(static_cast<unsigned char>(s[pos++]));
 }
 
 char32_t FoldCase(char32_t cp) {
@@ -115,25 +77,10 @@ struct SortPrefix {
                 continue;
             }
             const char32_t cp = FoldCase(NextCodePoint(name, pos));
-            unsigned char utf8[4];
-            size_t length = 0;
-            if (cp < 0x80) {
-                utf8[length++] = static_cast<unsigned char>(cp);
-            } else if (cp < 0x800) {
-                utf8[length++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-                utf8[length++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                utf8[length++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-                utf8[length++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                utf8[length++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            } else {
-                utf8[length++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                utf8[length++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                utf8[length++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                utf8[length++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            }
+            char utf8[4];
+            const size_t length = PutUtf8(cp, utf8);
             for (size_t i = 0; i < length && used < sizeof bytes; ++i) {
-                bytes[used++] = utf8[i];
+                bytes[used++] = static_cast<unsigned char>(utf8[i]);
             }
         }
         for (int i = 0; i < 8; ++i) {

@@ -11,6 +11,13 @@ namespace varmelik {
 
 char16_t DecodeCp1251(unsigned char byte);
 
+// Decodes one UTF-8 sequence at `pos` and advances past it; false, without advancing, where no
+// valid sequence starts (overlong forms, surrogates and values above U+10FFFF included).
+bool NextUtf8(std::string_view s, size_t& pos, char32_t& cp);
+
+// Writes `cp` as UTF-8 into `out`, which has room for 4 bytes; returns the number written.
+size_t PutUtf8(char32_t cp, char* out);
+
 // True for a text that starts with a UTF-8 byte-order mark, or is valid UTF-8 holding at least one
 // multi-byte sequence. Everything else is read as Windows-1251.
 bool IsUtf8Text(std::string_view bytes);
