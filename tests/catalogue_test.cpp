@@ -248,17 +248,31 @@ TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsEndsWithStatusOne) {
 
 #ifndef _WIN32
 TEST_F(CatalogueTest, UnreadableSectionContributesNothing) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
-    }
     Section("Locked");
     Section("Open");
     Entry("Locked", "secret.txt");
     Entry("Open", "game.txt");
     chmod((root + "/Locked").c_str(), 0);
-    const Catalogue catalogue = Rebuilt();
-    EXPECT_EQ(window.sections, (std::vector<std::string>{"Locked", "Open"}));
-    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+    const auto rebuild = [this] {
+        Rebuilt();
+        return window.sections == std::vector<std::string>{"Locked", "Open"} &&
+               window.rows == std::vector<std::string>{"game.txt"};
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(rebuild());
+        return;
+    }
+    // Root reads every folder, so the rebuild runs in a child that has become nobody.
+    chmod(temp.path().c_str(), 0755);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                std::_Exit(2);
+            }
+            std::_Exit(rebuild() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CatalogueTest, SymbolicLinksToFoldersAreSectionsAndDanglingOnesAreNot) {
