@@ -53,7 +53,8 @@ size_t BareWalk(const std::string& root) {
 
 namespace {
 
-// Keeps each benchmark's mean time per iteration, in nanoseconds, beside the usual output.
+// Keeps each benchmark's median time per iteration (or its only one), in nanoseconds, beside
+// the usual output.
 class Recorder : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;

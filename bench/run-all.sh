@@ -3,32 +3,43 @@
 # Usage: bench/run-all.sh [build folder]   (default build/default)
 set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$repo/build/default}" && pwd)
+build=$(cd "${1:-$repo/build/default}" && pwd) || exit 2
 status=0
 
 "$build/bench/catalogue_bench" --benchmark_color=false || status=1
 "$build/bench/window_bench" --benchmark_color=false || status=1
 
-# Start-up of whole processes: from the start to the main window shown (each prints the time), on the sample database
-# and on 7,500 entries, against a program that shows one empty window. Runs alternate, and the
-# medians of 15 are compared.
-median_ms() {  # folder, program and its arguments
+# Start-up of whole processes: from the start to the main window shown (each prints the time),
+# on the sample database and on 7,500 entries, against a program that shows one empty window.
+# The two alternate, 15 runs each, and their medians are compared.
+shown_us() {  # folder, program and its arguments: microseconds from start to window shown
     folder=$1
     shift
-    runs=""
-    for _ in $(seq 15); do
-        start=$(date +%s%N)
-        shown=$(cd "$folder" && QT_QPA_PLATFORM=offscreen "$@" 2>/dev/null)
-        runs="$runs $(( (shown - start) / 1000 ))"
-    done
-    printf '%s\n' $runs | sort -n | sed -n 8p
+    start=$(date +%s%N)
+    shown=$(cd "$folder" && QT_QPA_PLATFORM=offscreen "$@" 2>/dev/null) || shown=""
+    case $shown in
+    '' | *[!0-9]*)
+        echo "no start-up time from $* in $folder" >&2
+        return 1
+        ;;
+    esac
+    echo $(((shown - start) / 1000))
 }
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 startup_line() {  # label, folder, floor program and its arguments
     label=$1
     folder=$2
     shift 2
-    figure=$(median_ms "$folder" "$build/bench/startup_probe")
-    floor=$(median_ms "$folder" "$@")
+    figures=""
+    floors=""
+    for _ in $(seq 15); do
+        figures="$figures $(shown_us "$folder" "$build/bench/startup_probe")" || return 1
+        floors="$floors $(shown_us "$folder" "$@")" || return 1
+    done
+    # shellcheck disable=SC2086  # one word per run
+    figure=$(median $figures)
+    # shellcheck disable=SC2086
+    floor=$(median $floors)
     ratio=$(awk -v a="$figure" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
     verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "ok" : "ABOVE BAR" }')
     case $label in
@@ -40,24 +51,35 @@ startup_line() {  # label, folder, floor program and its arguments
 }
 printf '\n%-40s %10s %10s %8s %5s\n' "start-up to main window shown" "program ms" "floor ms" \
     "ratio" "bar"
-startup_line "sample database, vs empty window" "$repo/sample" "$build/bench/minimal_window"
+startup_line "sample database, vs empty window" "$repo/sample" "$build/bench/minimal_window" ||
+    status=1
 startup_line "7,500 entries, vs empty window" "$build/bench/data/db-21x358" \
-    "$build/bench/minimal_window"
+    "$build/bench/minimal_window" || status=1
 # For reference: a window with one label, which loads the font database as any text does.
-startup_line "sample database, vs one label (reference)" "$repo/sample" "$build/bench/minimal_window" --label
+startup_line "sample database, vs one label (reference)" "$repo/sample" \
+    "$build/bench/minimal_window" --label || status=1
 
 # Peak memory of the real program, offscreen, with 100,000 entries listed against an empty
-# database. The program runs until the list is on screen, then is stopped.
+# database. The program is stopped after 4 seconds, long after the list is on screen.
 peak_kib() {
+    rm -f "$build/bench/peak.txt"
     (cd "$1" && QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$build/bench/peak.txt" \
         timeout -s TERM 4 "$build/app/varmelik-cheats" >/dev/null 2>&1)
-    tail -n 1 "$build/bench/peak.txt"
+    kib=$(tail -n 1 "$build/bench/peak.txt" 2>/dev/null)
+    case $kib in
+    '' | *[!0-9]*)
+        echo "no peak memory figure for $1" >&2
+        echo 0
+        return 1
+        ;;
+    esac
+    echo "$kib"
 }
 empty=$(mktemp -d)
 mkdir "$empty/files"
 full="$build/bench/data/db-21x4763"
-empty_kib=$(peak_kib "$empty")
-full_kib=$(peak_kib "$full")
+empty_kib=$(peak_kib "$empty") || status=1
+full_kib=$(peak_kib "$full") || status=1
 rm -rf "$empty"
 extra_mib=$(( (full_kib - empty_kib) / 1024 ))
 verdict=ok

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -99,12 +100,16 @@ void Catalogue::ListBox1Click() {
         return;
     }
     const std::string path = JoinPath(root_, entryPaths_[row]);
-    std::optional<std::string> text = LoadEntryText(path);
-    if (!text) {
-        window_.ShowError("Cannot open file " + path);
-        return;
+    try {
+        std::optional<std::string> text = LoadEntryText(path);
+        if (text) {
+            window_.SetEntryText(std::move(*text));
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        // A text too large for the memory left is reported like any other that cannot be read.
     }
-    window_.SetEntryText(std::move(*text));
+    window_.ShowError("Cannot open file " + path);
 }
 
 }  // namespace varmelik

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,7 +20,8 @@ namespace {
 #ifdef _WIN32
 int OpenForReading(const std::string& path) {
     int fd = -1;
-    // Other readers are welcome, writers are kept out while the file is read.
+    // Other readers are welcome, writers are kept out while the file is read. Windows has no
+    // named pipes or devices among plain paths; fstat below refuses folders.
     _sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
     return fd;
 }
@@ -36,7 +38,12 @@ int StatusOf(int fd, FileStatus* status) {
 #else
 int OpenForReading(const std::string& path) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A device is refused before it is opened at all: opening some has side effects.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 long long ReadSome(int fd, char* buffer, size_t size) {
     return read(fd, buffer, size);
@@ -75,10 +82,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (StatusOf(file.get(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
         return std::nullopt;
     }
-    // One read of the expected size; the loop only matters for a file that grows meanwhile.
+    // Read in one go up to a bound, then in growing steps; nothing after the first NUL is ever
+    // shown, so reading stops there (a sparse file of gigabytes of zeros costs one step).
+    constexpr size_t kFirstStep = size_t{64} << 20;
     std::string bytes;
     size_t used = 0;
-    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    bytes.resize(std::min(static_cast<size_t>(status.st_size) + 1, kFirstStep));
     for (;;) {
         if (used == bytes.size()) {
             bytes.resize(bytes.size() * 2);
@@ -93,7 +102,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         if (got == 0) {
             break;
         }
+        const size_t from = used;
         used += static_cast<size_t>(got);
+        if (std::memchr(bytes.data() + from, '\0', used - from) != nullptr) {
+            break;
+        }
     }
     bytes.resize(used);
     return bytes;

@@ -1,6 +1,7 @@
 # varmelik_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI])
-# Builds one test executable and registers it. GUI tests run on Qt's offscreen platform; every
-# test runs in its own build folder, so the relative database root never leaks between tests.
+# Builds one test executable and registers it. GUI tests run on Qt's offscreen platform. Tests
+# make their databases in fresh temporary folders, never in the working folder, so they can
+# run in parallel.
 function(varmelik_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;GTEST" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
@@ -11,7 +12,9 @@ function(varmelik_add_test name)
     endif()
     if(arg_GTEST)
         include(GoogleTest)
-        gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+        # A timeout turns a hang (a blocking open, say) into a failure.
+        gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120
+                             DISCOVERY_TIMEOUT 60)
     else()
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)

@@ -36,8 +36,8 @@ void InfoDialog::KeepSelectionVisible(QPlainTextEdit* view) {
 void InfoDialog::showEvent(QShowEvent* event) {
     // Centred again on every opening, wherever it was dragged last time; not when the program is
     // restored from the task bar.
-    if (!event->spontaneous()) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!event->spontaneous() && screen != nullptr) {
         QRect frame = frameGeometry();
         frame.moveCenter(placement_ == Placement::Desktop ? screen->virtualGeometry().center()
                                                           : screen->geometry().center());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 
@@ -17,6 +18,8 @@ void PrepareApplication() {
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Varmelik Cheats"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
+    // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.varmelik.Cheats"));
     // The windows were laid out in these fonts; the Liberation fonts share their metrics.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));

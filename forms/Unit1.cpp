@@ -45,31 +45,38 @@ QString DecodeForView(const std::string& text) {
 
 QString BreakLongLines(QString text) {
     // Laying out one paragraph costs far more than linear time in its length, so a megabyte on
-    // one line would freeze the view for minutes. Such lines are cut, at a blank where there is
-    // one near the limit; they are wrapped on screen anyway.
-    qsizetype longest = 0;
+    // one line would freeze the view for minutes. Such lines are cut, at a blank near the limit
+    // where there is one; they are wrapped on screen anyway. Other lines stay as they are.
+    QString broken;
+    qsizetype copied = 0;  // text before this is in `broken` already
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         end = end < 0 ? text.size() : end;
-        longest = std::max(longest, end - start);
+        if (end - start > kMaxDisplayLine) {
+            if (broken.isNull()) {
+                broken.reserve(text.size() + text.size() / (kMaxDisplayLine - 256) + 1);
+            }
+            broken.append(QStringView(text).sliced(copied, start - copied));
+            qsizetype run = 0;
+            for (qsizetype i = start; i < end; ++i) {
+                const QChar c = text[i];
+                broken.append(c);
+                ++run;
+                const bool due =
+                    run >= kMaxDisplayLine || (run >= kMaxDisplayLine - 256 && c == u' ');
+                if (due && i + 1 < end && !c.isHighSurrogate()) {
+                    broken.append(u'\n');
+                    run = 0;
+                }
+            }
+            copied = end;
+        }
         start = end + 1;
     }
-    if (longest <= kMaxDisplayLine) {
+    if (broken.isNull()) {
         return text;
     }
-    QString broken;
-    broken.reserve(text.size() + text.size() / kMaxDisplayLine + 1);
-    qsizetype run = 0;  // characters since the last line end
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        broken.append(c);
-        run = c == u'\n' ? 0 : run + 1;
-        if (run >= kMaxDisplayLine - 256 && (c == u' ' || run >= kMaxDisplayLine) &&
-            !(c.isHighSurrogate())) {
-            broken.append(u'\n');
-            run = 0;
-        }
-    }
+    broken.append(QStringView(text).sliced(copied));
     return broken;
 }
 

@@ -71,6 +71,13 @@ TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
 #endif
 }
 
+TEST_F(LoadEntryTest, StopsReadingAtTheFirstNul) {
+    // A sparse gigabyte: what follows the NUL is never shown, so it must not be read or held.
+    testing::WriteBytes(temp / "sparse.txt", std::string("cheat\0", 6));
+    std::filesystem::resize_file(temp / "sparse.txt", std::uintmax_t{1} << 30);
+    EXPECT_EQ(LoadEntryText(temp / "sparse.txt"), std::optional<std::string>("cheat\r\n"));
+}
+
 TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {
     testing::MakeFolder(temp / "folder");
 #ifndef _WIN32

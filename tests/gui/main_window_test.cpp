@@ -284,6 +284,36 @@ private slots:
         QCOMPARE(Text(), u"Zork\nsecond line"_s);
     }
 
+    void longLinesAreCutOnlyWhereTooLong_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const qsizetype max = varmelik::kMaxDisplayLine;
+        const QString words = QStringLiteral("word ").repeated(380);  // 1,900 characters
+        QTest::newRow("short lines untouched") << u"a\nb\n\nc"_s << u"a\nb\n\nc"_s;
+        QTest::newRow("cut after a blank near the limit")
+            << QString(2000, u'x') + u' ' + QString(1000, u'y')
+            << QString(2000, u'x') + u" \n"_s + QString(1000, u'y');
+        QTest::newRow("no blank: cut at the limit")
+            << QString(5000, u'z')
+            << QString(max, u'z') + u'\n' + QString(max, u'z') + u'\n' +
+                   QString(5000 - 2 * max, u'z');
+        QTest::newRow("no empty line after an exact multiple")
+            << QString(2 * max, u'z') << QString(max, u'z') + u'\n' + QString(max, u'z');
+        QTest::newRow("other lines of the text untouched")
+            << words + u'\n' + QString(3000, u'z') + u"\nend"_s
+            << words + u'\n' + QString(max, u'z') + u'\n' + QString(3000 - max, u'z') + u"\nend"_s;
+        QTest::newRow("surrogate pairs kept whole")
+            << QStringLiteral("\U0001F3AE").repeated(1500)
+            << QStringLiteral("\U0001F3AE").repeated(1024) + u'\n' +
+                   QStringLiteral("\U0001F3AE").repeated(476);
+    }
+
+    void longLinesAreCutOnlyWhereTooLong() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(varmelik::BreakLongLines(text), shown);
+    }
+
     void siteMenuHandsTheProductPageToTheDesktop() {
         UrlCatcher catcher;
         const QUrl expected(QString::fromUtf8(varmelik::kProductUrl));

@@ -271,9 +271,7 @@ const std::vector<Row>& Rows() {
              o.File("Open/game.txt", "x");
              chmod((o.root + "/Locked").c_str(), 0);
          },
-         [](Odd&) {},
-         // Root reads every folder; everyone else sees only the open section.
-         [](Odd& o) { return geteuid() == 0 || o.Rows() == QStringList{"game.txt"}; }},
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"game.txt"}; }},
 
         // The disk changes under the program.
         {"entry deleted before the click", [](Odd& o) { o.File("Games/gone.txt", "x"); },
@@ -404,6 +402,10 @@ private slots:
     void oddDatabase() {
         QFETCH(int, row);
         const Row& test = Rows()[static_cast<size_t>(row)];
+        if (geteuid() == 0 && QByteArray(test.name).contains("cannot be opened")) {
+            // catalogue_tests covers it in a process that has given up root.
+            QSKIP("root reads every folder");
+        }
         dir_ = std::make_unique<QTemporaryDir>();
         odd_ = Odd{dir_->filePath(QStringLiteral("files")).toStdString(), nullptr, {}};
         odd_.Folder("");
