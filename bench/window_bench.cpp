@@ -83,11 +83,17 @@ std::string LargeEntryRoot() {
     return root;
 }
 
-// Rows of the large-entry database: "1 MiB.txt" is row 0, "20 MiB.txt" row 1.
-void BM_ShowEntry(benchmark::State& state) {
-    const auto window = ShownWindow(LargeEntryRoot());
+// A window on the large-entry database with row `row` selected: "1 MiB.txt" is row 0,
+// "20 MiB.txt" row 1.
+std::unique_ptr<varmelik::TForm1> WindowOnLargeEntry(int64_t row) {
+    auto window = ShownWindow(LargeEntryRoot());
     auto* list = window->findChild<QListView*>(QStringLiteral("ListBox1"));
-    list->setCurrentIndex(list->model()->index(static_cast<int>(state.range(0)), 0));
+    list->setCurrentIndex(list->model()->index(static_cast<int>(row), 0));
+    return window;
+}
+
+void BM_ShowEntry(benchmark::State& state) {
+    const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
         window->ListBox1Click();
         do {
@@ -98,9 +104,7 @@ void BM_ShowEntry(benchmark::State& state) {
 
 // How long the window is busy before it answers again: the first screen of a large entry.
 void BM_ShowEntryFirstSlice(benchmark::State& state) {
-    const auto window = ShownWindow(LargeEntryRoot());
-    auto* list = window->findChild<QListView*>(QStringLiteral("ListBox1"));
-    list->setCurrentIndex(list->model()->index(static_cast<int>(state.range(0)), 0));
+    const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
         window->ListBox1Click();
         Settle();
