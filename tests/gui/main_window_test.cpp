@@ -223,6 +223,46 @@ private slots:
         QCOMPARE(Text(), QStringLiteral("Игра"));
     }
 
+    // Choose a section, search, pick a game and read it: with the mouse alone.
+    void roadOfOneRequestByMouseAlone() {
+        Open();
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        QTest::mouseClick(chooser, Qt::LeftButton);
+        QTRY_VERIFY(chooser->view()->isVisible());
+        QAbstractItemView* popup = chooser->view();
+        // A drop-down ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect item = popup->visualRect(popup->model()->index(0, 0));  // "Alpha"
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+
+        auto* list = Find<QListView>("ListBox1");
+        const QRect row = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(Text(), QStringLiteral("two"));
+    }
+
+    // The same road with the keyboard alone, starting from the focus the window opens with.
+    void roadOfOneRequestByKeyboardAlone() {
+        TForm1& window = Open();
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_L));
+        QWidget* chooser = Find<QComboBox>("ComboBox1");
+        while (QApplication::focusWidget() != chooser) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(chooser, Qt::Key_Down);  // "Alpha", and its twin "Alpha Two"
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Another abc.txt"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(Text(), QStringLiteral("two"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Memo1"));
+    }
+
     void mouseClickOnARowShowsItsEntry() {
         Open();
         auto* list = Find<QListView>("ListBox1");
