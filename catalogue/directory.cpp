@@ -70,9 +70,8 @@ struct SortPrefix {
         size_t pos = 0;
         while (pos < name.size() && used < sizeof bytes) {
             const auto byte = static_cast<unsigned char>(name[pos]);
-            if (byte < 0x80) {  // the common case: plain ASCII
-                bytes[used++] =
-                    static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+            if (byte < 0x80) {  // the common case: plain ASCII, one byte each way
+                bytes[used++] = static_cast<unsigned char>(FoldCase(byte));
                 ++pos;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "InfoDialog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
@@ -44,6 +45,11 @@ void InfoDialog::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     QDialog::showEvent(event);
+}
+
+void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 QString ResourceText(const QString& path) {

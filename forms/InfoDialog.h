@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 class QPlainTextEdit;
@@ -33,5 +34,8 @@ private:
 
 // A text resource without the final line end, which would show as an empty last line.
 QString ResourceText(const QString& path);
+
+// A message box with an OK button, captioned with the program's title; returns once closed.
+void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 
 }  // namespace varmelik

@@ -27,12 +27,6 @@ std::string ToNameBytes(const QString& text) {
     return NameFromDisplay(text.toStdU16String());
 }
 
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
-    QMessageBox box(icon, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
-    box.exec();
-}
-
 }  // namespace
 
 QString DecodeForView(const std::string& text) {
@@ -320,11 +314,12 @@ void TForm1::SetEntryText(std::string text) {
 }
 
 void TForm1::ShowMessage(const std::string& text) {
-    ShowBox(isVisible() ? this : nullptr, QMessageBox::Information, text);
+    ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
+                  QString::fromStdString(text));
 }
 
 void TForm1::ShowError(const std::string& text) {
-    ShowBox(this, QMessageBox::Critical, text);
+    ShowTitledBox(this, QMessageBox::Critical, QString::fromStdString(text));
 }
 
 void TForm1::ExitProcess(int status) {

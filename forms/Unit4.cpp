@@ -1,7 +1,5 @@
 #include "Unit4.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 #include "build_settings.h"
@@ -22,9 +20,8 @@ TForm4::TForm4(QWidget* parent)
 TForm4::~TForm4() = default;
 
 void TForm4::Image1Click() {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
-                    QStringLiteral("Поздравляем, Вы нашли пасхалку!"), QMessageBox::Ok, this);
-    box.exec();
+    ShowTitledBox(this, QMessageBox::Information,
+                  QStringLiteral("Поздравляем, Вы нашли пасхалку!"));
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
