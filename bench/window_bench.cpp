@@ -13,6 +13,7 @@
 
 #include "Startup.h"
 #include "Unit1.h"
+#include "ViewText.h"
 #include "bench_support.h"
 #include "database_builder.h"
 #include "entry_text.h"

@@ -1,7 +1,9 @@
 #include "GameListView.h"
 
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QToolTip>
 
 #include "text_encoding.h"
 
@@ -68,6 +70,25 @@ void GameListView::focusInEvent(QFocusEvent* event) {
     if (selectionModel() && !selectionModel()->hasSelection()) {
         selectionModel()->clearCurrentIndex();
     }
+}
+
+}  // namespace varmelik
+
+namespace varmelik {
+
+bool GameListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QListView::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && sizeHintForIndex(index).width() > viewport()->width()) {
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(),
+                           visualRect(index));
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 }  // namespace varmelik

@@ -29,8 +29,9 @@ private:
 
 // A list box that selects nothing by itself: taking the focus leaves no current row, so the
 // first arrow key selects the first game, as in any single-selection list box.
-class GameListView : public QListView {
+class GameListView final : public QListView {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GameListView)
 public:
     using QListView::QListView;
 
@@ -43,6 +44,8 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // A row whose name does not fit shows the whole name as its tooltip.
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

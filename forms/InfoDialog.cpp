@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -23,9 +25,23 @@ void InfoDialog::Button1Click() {
 
 void InfoDialog::FinishSetup() {
     setFixedSize(size());
+    if (auto* back = findChild<QPushButton*>(QStringLiteral("Button1"))) {
+        connect(back, &QPushButton::clicked, this, &InfoDialog::Button1Click);
+    }
 }
 
-void InfoDialog::KeepSelectionVisible(QPlainTextEdit* view) {
+bool InfoDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched) != nullptr) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void InfoDialog::PrepareTextView(QPlainTextEdit* view) {
+    view->installEventFilter(this);
     QPalette palette = view->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight,
                      palette.brush(QPalette::Active, QPalette::Highlight));

@@ -13,6 +13,7 @@ namespace varmelik {
 // hidden between openings, so a scrolled text stays where the user left it.
 class InfoDialog : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(InfoDialog)
 public:
     enum class Placement { Screen, Desktop };
 
@@ -22,11 +23,14 @@ public slots:
     void Button1Click();
 
 protected:
-    // Call once the form is set up: fixes the size to the designed one.
+    // Call once the form is set up: fixes the size to the designed one and wires "Назад"
+    // (Button1) to close the window.
     void FinishSetup();
-    // A read-only text whose selection stays visible when the focus moves to the button.
-    static void KeepSelectionVisible(QPlainTextEdit* view);
+    // A read-only text whose selection stays visible when the focus moves to the button, and in
+    // which Enter does nothing (it would otherwise press "Назад", the default button).
+    void PrepareTextView(QPlainTextEdit* view);
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Placement placement_;

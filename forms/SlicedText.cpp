@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ViewText.h"
+
 namespace varmelik {
 
 SlicedText::SlicedText(QPlainTextEdit* view) : QObject(view), view_(view) {
@@ -14,6 +16,12 @@ SlicedText::SlicedText(QPlainTextEdit* view) : QObject(view), view_(view) {
 void SlicedText::Show(QString text) {
     timer_.stop();
     text_ = std::move(text);
+    const QTextOption::WrapMode wrap = WrapModeFor(text_);
+    if (view_->wordWrapMode() != wrap) {
+        // The old text goes first: it is never laid out again under the new text's mode.
+        view_->clear();
+        view_->setWordWrapMode(wrap);
+    }
     const qsizetype end = SliceEnd(0);
     view_->setPlainText(end == text_.size() ? text_ : text_.left(end));
     next_ = end;

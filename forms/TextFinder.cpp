@@ -3,20 +3,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "TextView.h"
+
 namespace varmelik {
-namespace {
 
-// Highlighting is for the eye; a text with more matches than this shows the first ones only.
-constexpr int kMaxHighlights = 2000;
-
-}  // namespace
-
-TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, QPlainTextEdit* view)
+TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, TextView* view)
     : QObject(bar), bar_(bar), edit_(edit), status_(status), view_(view) {
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
@@ -28,6 +23,7 @@ bool TextFinder::IsOpen() const {
 }
 
 void TextFinder::Open() {
+    view_->ReserveBottom(view_->geometry().bottom() - bar_->geometry().top() + 1);
     bar_->show();
     bar_->raise();
     edit_->setFocus(Qt::ShortcutFocusReason);
@@ -36,6 +32,7 @@ void TextFinder::Open() {
 
 void TextFinder::Close() {
     bar_->hide();
+    view_->ReserveBottom(0);
     status_->clear();
     view_->setExtraSelections({});
     highlighted_.clear();

@@ -5,17 +5,24 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace varmelik {
 
-// Find in a read-only text view: next and previous match with wrap-around, every match on screen
-// highlighted, "не найдено" when there is none. Letter case is ignored, as readers expect.
-class TextFinder : public QObject {
+class TextView;
+
+// Find in a read-only text view: next and previous match with wrap-around, the first
+// kMaxHighlights matches of the text highlighted, "не найдено" when there is none. Letter case is
+// ignored, as readers expect. While the bar is open, the view keeps the strip under it free, so a
+// match is never hidden behind the bar.
+class TextFinder final : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TextFinder)
 public:
-    TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, QPlainTextEdit* view);
+    // Highlighting is for the eye; a text with more matches shows the first ones only.
+    static constexpr int kMaxHighlights = 2000;
+
+    TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, TextView* view);
 
     bool IsOpen() const;
     void Open();
@@ -34,7 +41,7 @@ private:
     QWidget* bar_;
     QLineEdit* edit_;
     QLabel* status_;
-    QPlainTextEdit* view_;
+    TextView* view_;
     QString highlighted_;
 };
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "InfoDialog.h"
+#include "ViewText.h"
 #include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_Unit1.h"
@@ -29,57 +30,15 @@ std::string ToNameBytes(const QString& text) {
 
 }  // namespace
 
-QString DecodeForView(const std::string& text) {
-    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    const size_t length = DecodeEntryText(text, reinterpret_cast<char16_t*>(shown.data()));
-    // The last line's end would show as an empty line below the text.
-    shown.truncate(static_cast<qsizetype>(length) - (length > 0 && shown[length - 1] == u'\n'));
-    return BreakLongLines(std::move(shown));
-}
-
-QString BreakLongLines(QString text) {
-    // Laying out one paragraph costs far more than linear time in its length, so a megabyte on
-    // one line would freeze the view for minutes. Such lines are cut, at a blank near the limit
-    // where there is one; they are wrapped on screen anyway. Other lines stay as they are.
-    QString broken;
-    qsizetype copied = 0;  // text before this is in `broken` already
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        end = end < 0 ? text.size() : end;
-        if (end - start > kMaxDisplayLine) {
-            if (broken.isNull()) {
-                broken.reserve(text.size() + text.size() / (kMaxDisplayLine - 256) + 1);
-            }
-            broken.append(QStringView(text).sliced(copied, start - copied));
-            qsizetype run = 0;
-            for (qsizetype i = start; i < end; ++i) {
-                const QChar c = text[i];
-                broken.append(c);
-                ++run;
-                const bool due =
-                    run >= kMaxDisplayLine || (run >= kMaxDisplayLine - 256 && c == u' ');
-                if (due && i + 1 < end && !c.isHighSurrogate()) {
-                    broken.append(u'\n');
-                    run = 0;
-                }
-            }
-            copied = end;
-        }
-        start = end + 1;
-    }
-    if (broken.isNull()) {
-        return text;
-    }
-    broken.append(QStringView(text).sliced(copied));
-    return broken;
-}
-
 TForm1::TForm1(const QString& root, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       catalogue_(*this, QFile::encodeName(root).toStdString()) {
     ui_->setupUi(this);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Opens at the designed size; the user may enlarge it (PlaceControls).
+    ui_->centralWidget->installEventFilter(this);
+    ui_->ComboBox1->addItem(kAllSections.toString());
+    ui_->ComboBox1->setCurrentIndex(-1);
 
     ui_->ListBox1->setModel(&games_);
     connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -233,7 +192,26 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void TForm1::PlaceControls() {
+    // The controls above the list keep their places; the list takes a third of the width gained
+    // and all the height, the text view the rest.
+    const QSize size = ui_->centralWidget->size();
+    const int wider = std::max(0, size.width() - kDesignedClient.width());
+    const int taller = std::max(0, size.height() - kDesignedClient.height());
+    const QRect list(0, 64, 281 + wider / 3, 523 + taller);
+    ui_->ListBox1->setGeometry(list);
+    const int textLeft = list.right() + 8;
+    ui_->Memo1->setGeometry(textLeft, 0, size.width() - textLeft, size.height());
+    // The find bar sits at the text view's bottom right, clear of its scroll bar.
+    const QRect text = ui_->Memo1->geometry();
+    ui_->FindBar->move(text.right() - 18 - ui_->FindBar->width(),
+                       text.bottom() - 2 - ui_->FindBar->height());
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
+        PlaceControls();
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = key->modifiers() == Qt::NoModifier;
@@ -278,12 +256,16 @@ int TForm1::SelectedGameRow() const {
     return ui_->ListBox1->SelectedRow();
 }
 
+// The chooser's first item, "Все разделы", is the window's own: the catalogue sees only the
+// folders, and choosing it reads as no choice made.
 int TForm1::SectionItemCount() const {
-    return ui_->ComboBox1->count();
+    return ui_->ComboBox1->count() - 1;
 }
 
 void TForm1::ClearSectionItems() {
-    ui_->ComboBox1->clear();
+    while (ui_->ComboBox1->count() > 1) {
+        ui_->ComboBox1->removeItem(ui_->ComboBox1->count() - 1);
+    }
 }
 
 void TForm1::AppendSectionItem(const std::string& name) {
@@ -295,7 +277,7 @@ void TForm1::AppendSectionItem(const std::string& name) {
 }
 
 int TForm1::SelectedSectionIndex() const {
-    return ui_->ComboBox1->currentIndex();
+    return std::max(-1, ui_->ComboBox1->currentIndex() - 1);
 }
 
 std::string TForm1::SectionText() const {

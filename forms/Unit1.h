@@ -25,9 +25,15 @@ struct Dialogs {
 };
 
 // The main window: section chooser, search box, game list and text view.
-class TForm1 : public QMainWindow, public MainWindowPort {
+class TForm1 final : public QMainWindow, public MainWindowPort {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1)
 public:
+    // The client area below the menu bar as designed; the window opens at this size.
+    static constexpr QSize kDesignedClient{849, 587};
+    // The chooser's first item, which lists every section again.
+    static constexpr QStringView kAllSections = u"Все разделы";
+
     // Builds the window hidden and fills it from the database under `root` (FormCreate); when the
     // root cannot be opened, shows the message and ends the process with status 1.
     explicit TForm1(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
@@ -78,6 +84,7 @@ private:
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);
+    void PlaceControls();
 
     std::unique_ptr<Ui::TForm1> ui_;
     GameListModel games_;
@@ -87,12 +94,5 @@ private:
     Catalogue catalogue_;
     Dialogs dialogs_;
 };
-
-// Entry text as the text view shows it: decoded, LF line ends, no final line end, and no line
-// longer than kMaxDisplayLine characters.
-QString DecodeForView(const std::string& text);
-
-inline constexpr qsizetype kMaxDisplayLine = 2048;
-QString BreakLongLines(QString text);
 
 }  // namespace varmelik

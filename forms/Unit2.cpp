@@ -12,7 +12,6 @@ TForm2::TForm2(QWidget* parent)
     ui_->Label1->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
     ui_->Label5->setText(QStringLiteral("Хотите больше? Посетите наш сайт: ") +
                          QString::fromUtf8(kSiteUrl));
-    connect(ui_->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
 TForm2::~TForm2() = default;

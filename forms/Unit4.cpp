@@ -14,7 +14,6 @@ TForm4::TForm4(QWidget* parent)
     ui_->Label7->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
     ui_->Label8->setText(QStringLiteral("web-сайт: ") + QString::fromUtf8(kSiteUrl));
     ui_->Image1->installEventFilter(this);
-    connect(ui_->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }
 
 TForm4::~TForm4() = default;

@@ -95,6 +95,8 @@ private slots:
     void textViewShowsWholeText_data();
     void textViewShowsWholeText();
     void historyKeepsScrollPosition();
+    void enterInATextLeavesTheWindowOpen_data();
+    void enterInATextLeavesTheWindowOpen();
     void aboutShowsProgramIcon();
     void pictureClickShowsMessage();
 
@@ -315,6 +317,31 @@ void DialogsTest::textViewShowsWholeText() {
     const QFontInfo font(memo->font());
     QVERIFY(font.fixedPitch());
     QCOMPARE(font.pointSize(), 8);
+}
+
+void DialogsTest::enterInATextLeavesTheWindowOpen_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("history") << u"Form3"_s;
+    QTest::newRow("credits") << u"Form5"_s;
+}
+
+void DialogsTest::enterInATextLeavesTheWindowOpen() {
+    QFETCH(QString, window);
+    QDialog* dialog = Window(window);
+    QVERIFY(dialog != nullptr);
+    bool openAfterEnter = false;
+    const int result = RunModal(*dialog, Closing::Button, [&] {
+        auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
+        openAfterEnter = dialog->isVisible();
+    });
+    QVERIFY(openAfterEnter);
+    QCOMPARE(result, int(QDialog::Rejected));  // then "Назад" closed it
+    // Esc still closes it.
+    QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(dialog->exec(), int(QDialog::Rejected));
 }
 
 void DialogsTest::historyKeepsScrollPosition() {

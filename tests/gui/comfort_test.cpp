@@ -94,6 +94,38 @@ private slots:
         QCOMPARE(Memo()->extraSelections().size(), 0);
     }
 
+    void findBarNeverCoversTheMatch_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("match on the last line") << 400;
+        QTest::newRow("match just below the first screen") << 60;
+    }
+
+    void findBarNeverCoversTheMatch() {
+        QFETCH(int, lines);
+        QString text;
+        for (int i = 0; i < lines; ++i) {
+            text += QStringLiteral("line %1\n").arg(i);
+        }
+        Memo()->setPlainText(text + QStringLiteral("target"));
+        Press(QKeySequence::Find);
+        QTest::keyClicks(Focused(), QStringLiteral("target"));
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCOMPARE(Memo()->textCursor().selectedText(), QStringLiteral("target"));
+
+        QTextCursor start = Memo()->textCursor();
+        start.setPosition(start.selectionStart());
+        const QRect match = Memo()->cursorRect(start).united(Memo()->cursorRect());
+        const QRect shown(Memo()->viewport()->mapTo(window_.get(), match.topLeft()), match.size());
+        const QWidget* bar = Find<QWidget>("FindBar");
+        const QRect covered(bar->mapTo(window_.get(), QPoint(0, 0)), bar->size());
+        QVERIFY(Memo()->viewport()->rect().contains(match));
+        QVERIFY2(!shown.intersects(covered), "the find bar covers the match");
+
+        // Closed, the bar gives its strip back to the text.
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QCOMPARE(Memo()->viewport()->height(), Memo()->contentsRect().height());
+    }
+
     void escClosesTheFindBarBeforeItClearsTheSearch() {
         QTest::keyClicks(Search(), QStringLiteral("First"));
         QTest::keyClick(Search(), Qt::Key_Return);

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 namespace varmelik::testing {
 
@@ -45,6 +47,13 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         qFatal("cannot write %s", qPrintable(path));
     }
+}
+
+// Removes a folder and everything in it by the names' bytes: Qt cannot remove a name that is not
+// valid UTF-8, and a fixture that holds one would stay behind in the temporary folder.
+inline void RemoveTree(const QString& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
 }
 
 // Top-level windows still on screen: none may be left behind by a test.

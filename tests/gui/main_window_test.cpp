@@ -1,6 +1,9 @@
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -8,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -102,8 +107,8 @@ private slots:
             QVERIFY(!icon.pixmap(18, QIcon::Disabled).isNull());
         }
         auto* chooser = Find<QComboBox>("ComboBox1");
-        QCOMPARE(chooser->count(), 3);
-        QCOMPARE(chooser->itemText(1), QStringLiteral("Alpha Two"));
+        QCOMPARE(chooser->count(), 4);  // "Все разделы", then the folders
+        QCOMPARE(chooser->itemText(2), QStringLiteral("Alpha Two"));
         QCOMPARE(chooser->currentIndex(), -1);
         QCOMPARE(Rows(),
                  (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"}));
@@ -187,6 +192,8 @@ private slots:
         Open();
         auto* chooser = Find<QComboBox>("ComboBox1");
         chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_Down);  // "Все разделы"
+        QCOMPARE(Rows().size(), 4);
         QTest::keyClick(chooser, Qt::Key_Down);
         QCOMPARE(chooser->currentText(), QStringLiteral("Alpha"));
         QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
@@ -232,7 +239,7 @@ private slots:
         QAbstractItemView* popup = chooser->view();
         // A drop-down ignores a release that follows its opening too closely.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const QRect item = popup->visualRect(popup->model()->index(0, 0));  // "Alpha"
+        const QRect item = popup->visualRect(popup->model()->index(1, 0));  // "Alpha"
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!popup->isVisible());
         QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
@@ -251,6 +258,7 @@ private slots:
         while (QApplication::focusWidget() != chooser) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
+        QTest::keyClick(chooser, Qt::Key_Down);  // "Все разделы"
         QTest::keyClick(chooser, Qt::Key_Down);  // "Alpha", and its twin "Alpha Two"
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_K));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
@@ -324,34 +332,123 @@ private slots:
         QCOMPARE(Text(), u"Zork\nsecond line"_s);
     }
 
-    void longLinesAreCutOnlyWhereTooLong_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        const qsizetype max = varmelik::kMaxDisplayLine;
-        const QString words = QStringLiteral("word ").repeated(380);  // 1,900 characters
-        QTest::newRow("short lines untouched") << u"a\nb\n\nc"_s << u"a\nb\n\nc"_s;
-        QTest::newRow("cut after a blank near the limit")
-            << QString(2000, u'x') + u' ' + QString(1000, u'y')
-            << QString(2000, u'x') + u" \n"_s + QString(1000, u'y');
-        QTest::newRow("no blank: cut at the limit")
-            << QString(5000, u'z')
-            << QString(max, u'z') + u'\n' + QString(max, u'z') + u'\n' +
-                   QString(5000 - 2 * max, u'z');
-        QTest::newRow("no empty line after an exact multiple")
-            << QString(2 * max, u'z') << QString(max, u'z') + u'\n' + QString(max, u'z');
-        QTest::newRow("other lines of the text untouched")
-            << words + u'\n' + QString(3000, u'z') + u"\nend"_s
-            << words + u'\n' + QString(max, u'z') + u'\n' + QString(3000 - max, u'z') + u"\nend"_s;
-        QTest::newRow("surrogate pairs kept whole")
-            << QStringLiteral("\U0001F3AE").repeated(1500)
-            << QStringLiteral("\U0001F3AE").repeated(1024) + u'\n' +
-                   QStringLiteral("\U0001F3AE").repeated(476);
+    void longCodeLinesAreShownCopiedAndFoundExactly_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("wrap");
+        QTest::newRow("15,000 characters wrap at word boundaries")
+            << 15000 << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTest::newRow("100,000 characters without a blank wrap anywhere")
+            << 100000 << int(QTextOption::WrapAnywhere);
     }
 
-    void longLinesAreCutOnlyWhereTooLong() {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(varmelik::BreakLongLines(text), shown);
+    void longCodeLinesAreShownCopiedAndFoundExactly() {
+        QFETCH(int, length);
+        QFETCH(int, wrap);
+        // Codes joined by "+", as real cheat files hold them; the one looked for straddles the
+        // 2,048th character, where lines used to be cut.
+        const QString needle = u"5F636D4D+00000794"_s;
+        QString codes;
+        while (codes.size() < 2040) {
+            codes += u"A1B2C3D4+"_s;
+        }
+        codes += needle;
+        while (codes.size() < length) {
+            codes += u"+0F1E2D3C"_s;
+        }
+        Entry("Beta", "Codes.txt", "Codes\r\n" + codes.toLatin1() + "\r\nend\r\n");
+        Open();
+        auto* list = Find<QListView>("ListBox1");
+        list->setCurrentIndex(
+            list->model()->index(static_cast<int>(Rows().indexOf(u"Codes.txt"_s)), 0));
+        const QString expected = u"Codes\n"_s + codes + u"\nend"_s;
+        QCOMPARE(Text(), expected);
+        auto* memo = Find<QPlainTextEdit>("Memo1");
+        QCOMPARE(int(memo->wordWrapMode()), wrap);
+        QCOMPARE(memo->document()->blockCount(), 3);
+
+        QTest::keySequence(memo, QKeySequence::SelectAll);
+        QTest::keySequence(memo, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+        QTest::keySequence(window_.get(), QKeySequence::Find);
+        QTest::keyClicks(Find<QLineEdit>("FindEdit"), needle);
+        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QCOMPARE(Find<QLabel>("FindStatus")->text(), QString());
+        QCOMPARE(memo->textCursor().selectedText(), needle);
+    }
+
+    void allSectionsListsEverySectionAgain() {
+        Open();
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        QCOMPARE(chooser->itemText(0), u"Все разделы"_s);
+        QCOMPARE(chooser->currentIndex(), -1);
+        const QStringList all = Rows();
+        ChooseSection(u"Beta"_s);
+        QCOMPARE(Rows(), QStringList{u"Beta game.txt"_s});
+        ChooseSection(u"Все разделы"_s);
+        QCOMPARE(Rows(), all);
+        QCOMPARE(window_->Entries().EntryCount(), all.size());
+        QCOMPARE(window_->Entries().EntryPaths()[3], "Beta/Beta game.txt");
+        // A search within every section, and the chooser filled only once.
+        QTest::keyClicks(Find<QLineEdit>("Edit1"), u"abc"_s);
+        QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Another abc.txt"_s}));
+        QCOMPARE(chooser->count(), 4);
+    }
+
+    void windowOpensAsDesignedAndGrowsWithTheUser() {
+        TForm1& window = Open();
+        window.adjustSize();
+        QCOMPARE(window.centralWidget()->size(), TForm1::kDesignedClient);
+        const auto geometry = [this](const char* name) { return Find<QWidget>(name)->geometry(); };
+        QCOMPARE(geometry("ListBox1"), QRect(0, 64, 281, 523));
+        QCOMPARE(geometry("Memo1"), QRect(288, 0, 561, 587));
+        const QList<const char*> fixed = {"Label1", "Label2",  "ComboBox1",
+                                          "Edit1",  "BitBtn1", "BitBtn2"};
+        QList<QRect> before;
+        for (const char* name : fixed) {
+            before << geometry(name);
+        }
+        QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
+
+        window.resize(window.size() + QSize(300, 200));
+        QTRY_COMPARE(window.centralWidget()->size(), TForm1::kDesignedClient + QSize(300, 200));
+        QCOMPARE(geometry("ListBox1"), QRect(0, 64, 381, 723));
+        QCOMPARE(geometry("Memo1"), QRect(388, 0, 761, 787));
+        for (int i = 0; i < fixed.size(); ++i) {
+            QCOMPARE(geometry(fixed[i]), before[i]);
+        }
+        QTest::keySequence(&window, QKeySequence::Find);
+        QVERIFY(geometry("Memo1").contains(geometry("FindBar")));
+        QVERIFY(geometry("FindBar").bottom() > 760);
+    }
+
+    void wholeNamesReachTooltipAndScreenReader() {
+        const QString longName =
+            u"Shin Koihime Musou - Otome Ryouran ☆ Sangokushi Engi (Limited Edition, v1.02).txt"_s;
+        Entry("Beta", longName, "text");
+        Open();
+        auto* list = Find<QListView>("ListBox1");
+        const int row = static_cast<int>(Rows().indexOf(longName));
+        const auto tooltipAt = [list](int at) {
+            const QRect rect = list->visualRect(list->model()->index(at, 0));
+            QHelpEvent help(QEvent::ToolTip, rect.center(),
+                            list->viewport()->mapToGlobal(rect.center()));
+            QApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tooltipAt(row), longName);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(tooltipAt(0), QString());  // a name that fits needs none
+
+        QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(listAccess != nullptr);
+        bool found = false;
+        for (int i = 0; i < listAccess->childCount(); ++i) {
+            found = found || listAccess->child(i)->text(QAccessible::Name) == longName;
+        }
+        QVERIFY(found);
     }
 
     void siteMenuHandsTheProductPageToTheDesktop() {

@@ -129,19 +129,6 @@ struct Row {
 
 const QString kKept = QStringLiteral("kept text");
 
-// The characters of a shown text without line ends, each line checked to be short enough to lay
-// out quickly; -1 when one is not.
-qsizetype Unbroken(const QString& text) {
-    qsizetype characters = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        if (line.size() > varmelik::kMaxDisplayLine) {
-            return -1;
-        }
-        characters += line.size();
-    }
-    return characters;
-}
-
 // Shows a known text first, so a row can tell that a failed open left it alone.
 void ShowKept(Odd& odd) {
     odd.File("Games/kept.txt", "kept text");
@@ -194,15 +181,25 @@ const std::vector<Row>& Rows() {
         {"mixed line ends", [](Odd& o) { o.File("Games/mixed.txt", "a\r\nb\nc\rd\n\re"); },
          [](Odd& o) { o.Open(QStringLiteral("mixed.txt")); },
          [](Odd& o) { return o.Text() == QStringLiteral("a\nb\nc\nd\n\ne"); }},
+        // A paragraph is laid out whole, in time linear in its length at best: 20 MiB come as
+        // lines, as texts of that size do; one line is tried at 1 MiB.
         {"20 MiB entry",
-         [](Odd& o) { o.File("Games/huge.txt", std::string(20 << 20, 'x') + "\r\nend"); },
+         [](Odd& o) {
+             const std::string line = std::string(98, 'x') + "\r\n";
+             std::string text;
+             while (text.size() < (20u << 20)) {
+                 text += line;
+             }
+             o.File("Games/huge.txt", text + "end");
+         },
          [](Odd& o) { o.Open(QStringLiteral("huge.txt")); },
          [](Odd& o) {
-             return Unbroken(o.Text()) == (20 << 20) + 3 && o.Text().endsWith(u"\nend");
+             return o.Text() == QString(98, u'x').append(u'\n').repeated(((20 << 20) + 99) / 100) +
+                                    QStringLiteral("end");
          }},
         {"one line of 1 MiB", [](Odd& o) { o.File("Games/line.txt", std::string(1 << 20, 'y')); },
          [](Odd& o) { o.Open(QStringLiteral("line.txt")); },
-         [](Odd& o) { return Unbroken(o.Text()) == (1 << 20); }},
+         [](Odd& o) { return o.Text() == QString(1 << 20, u'y'); }},
 
         // Kinds of items.
         {"entry that is a folder", [](Odd& o) { o.Folder("Games/folder"); },
@@ -263,7 +260,8 @@ const std::vector<Row>& Rows() {
          [](Odd&) {},
          [](Odd& o) {
              auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-             return chooser->count() == 1 && o.Rows() == QStringList{"game.txt"};
+             return chooser->count() == 2 &&
+                    o.Rows() == QStringList{"game.txt"};  // and "Все разделы"
          }},
         {"section that cannot be opened",
          [](Odd& o) {
@@ -311,7 +309,7 @@ const std::vector<Row>& Rows() {
          },
          [](Odd& o) {
              auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-             return chooser->count() == 1 && o.Count() == 1;
+             return chooser->count() == 2 && o.Count() == 1;  // and "Все разделы"
          }},
         {"no entries in any section",
          [](Odd& o) {
@@ -442,6 +440,9 @@ private slots:
     void cleanup() {
         odd_.window.reset();
         chmod((odd_.root + "/Locked").c_str(), 0755);  // so the folder can be removed
+        if (dir_) {
+            varmelik::testing::RemoveTree(dir_->path());
+        }
         dir_.reset();
     }
 
