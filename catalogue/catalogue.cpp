@@ -28,8 +28,11 @@ bool Occurs(std::string_view needle, std::string_view haystack) {
     return !needle.empty() && haystack.find(needle) != std::string_view::npos;
 }
 
-Catalogue::Catalogue(MainWindowPort& window, std::string root)
-    : window_(window), root_(std::move(root)), entryPaths_(kInitialSlots) {}
+Catalogue::Catalogue(MainWindowPort& window, std::string root, std::string label)
+    : window_(window),
+      root_(std::move(root)),
+      label_(std::move(label)),
+      entryPaths_(kInitialSlots) {}
 
 void Catalogue::RebuildCatalogue() {
     entryCount_ = 0;
@@ -37,7 +40,7 @@ void Catalogue::RebuildCatalogue() {
 
     const auto items = ListDirectory(root_, ItemKinds::Classify);
     if (!items) {
-        window_.ShowMessage("Невозможно открыть папку files");
+        window_.ShowMessage("Невозможно открыть папку " + label_);
         window_.ExitProcess(1);
     }
 

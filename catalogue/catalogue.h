@@ -14,7 +14,9 @@ class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
 
-    explicit Catalogue(MainWindowPort& window, std::string root = "files");
+    // `label` is how the message about a root that cannot be opened names it.
+    explicit Catalogue(MainWindowPort& window, std::string root = "files",
+                       std::string label = "files");
 
     // Refills the game list from the disk, narrowed by the chosen section and the search text.
     // Fills the section chooser when it is empty. Ends the process with status 1 when the root
@@ -40,6 +42,7 @@ private:
 
     MainWindowPort& window_;
     std::string root_;
+    std::string label_;
     std::vector<std::string> entryPaths_;
     int entryCount_ = 0;
 };

@@ -1,22 +1,54 @@
 #include "Startup.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTextStream>
+
+#include <filesystem>
+#include <system_error>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "build_settings.h"
+#include "directory.h"
 
 namespace varmelik {
+namespace {
+
+constexpr char kProgramName[] = "Varmelik Cheats";
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path), error);
+}
+
+// The word of `arguments` that the parser took as FOLDER. Only one word may be FOLDER, and any
+// other word that reads the same is an option the parser acted on first, so the last one is it.
+QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder) {
+    for (auto it = arguments.crbegin(); it != arguments.crend(); ++it) {
+        if (QFile::decodeName(*it) == folder) {
+            return *it;
+        }
+    }
+    return QFile::encodeName(folder);
+}
+
+}  // namespace
 
 void PrepareApplication() {
     // The title captions every message box.
-    QApplication::setApplicationName(QStringLiteral("Varmelik Cheats"));
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
     // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("example.varmelik.Cheats"));
@@ -26,15 +58,97 @@ void PrepareApplication() {
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
-int RunVarmelikCheats(QApplication& app) {
+StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Browses an offline database of video-game cheat codes."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("FOLDER"),
+        QStringLiteral("The database folder, or the folder that holds it as \"files\" "
+                       "(default: \"files\" in the working directory)."),
+        QStringLiteral("[FOLDER]"));
+
+    QStringList words{QStringLiteral("varmelik-cheats")};
+    for (const QByteArray& argument : arguments) {
+        words << QFile::decodeName(argument);
+    }
+    StartupChoice choice;
+    const auto refuse = [&choice](const QString& why) {
+        choice.action = StartupChoice::Action::Refuse;
+        choice.text = QStringLiteral("varmelik-cheats: ") + why;
+        return choice;
+    };
+    if (!parser.parse(words)) {
+        return refuse(parser.errorText());
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        choice.action = StartupChoice::Action::Print;
+        choice.text = parser.helpText();
+        return choice;
+    }
+    if (parser.isSet(version)) {
+        choice.action = StartupChoice::Action::Print;
+        choice.text = QString::fromUtf8(kProgramName) + u' ' + QString::fromUtf8(kVersion) + u'\n';
+        return choice;
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) {
+        return refuse(QStringLiteral("only one FOLDER may be given."));
+    }
+    if (folders.isEmpty()) {
+        choice.root = "files";
+        choice.label = "files";
+        return choice;
+    }
+
+    const QByteArray given = FolderBytes(arguments, folders.front());
+    choice.label = folders.front().toStdString();
+    choice.root = given.toStdString();
+    // "db/" is "db": the paths built on the root then read as usual.
+    while (choice.root.size() > 1 &&
+           (choice.root.back() == '/' || choice.root.back() == kPathSeparator)) {
+        choice.root.pop_back();
+    }
+    if (!given.isEmpty() && !cwd.empty() && !QDir::isAbsolutePath(folders.front())) {
+        choice.root = JoinPath(cwd, choice.root);
+    }
+    if (!given.isEmpty() && IsFolder(JoinPath(choice.root, "files"))) {
+        choice.root = JoinPath(choice.root, "files");
+    }
+    return choice;
+}
+
+int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     PrepareApplication();
 
-    TForm1 form1;
+    std::error_code noCwd;  // then a relative FOLDER is left for the system to resolve
+    const StartupChoice choice =
+        ResolveDatabase(arguments, std::filesystem::current_path(noCwd).string());
+    switch (choice.action) {
+        case StartupChoice::Action::Print:
+            QTextStream(stdout) << choice.text;
+            return 0;
+        case StartupChoice::Action::Refuse:
+            QTextStream(stderr) << choice.text << u'\n';
+            return 2;
+        case StartupChoice::Action::Run:
+            break;
+    }
+
+    TForm1 form1(choice.root, choice.label);
     TForm2 form2;
     TForm3 form3;
     TForm4 form4;
     TForm5 form5;
     form1.AttachDialogs({&form2, &form3, &form4, &form5});
+    // The title stays the program's; the section chooser says where its sections come from.
+    if (auto* chooser = form1.findChild<QComboBox*>(QStringLiteral("ComboBox1"))) {
+        chooser->setToolTip(
+            QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(
+                QFile::decodeName(QByteArray::fromStdString(choice.root))))));
+    }
 
     // Centred on the primary screen when first shown.
     form1.adjustSize();
@@ -42,8 +156,7 @@ int RunVarmelikCheats(QApplication& app) {
         form1.move(screen->availableGeometry().center() - form1.rect().center());
     }
     form1.show();
-    app.exec();
-    return 0;
+    return app.exec();
 }
 
 }  // namespace varmelik

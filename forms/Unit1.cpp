@@ -31,9 +31,12 @@ std::string ToNameBytes(const QString& text) {
 }  // namespace
 
 TForm1::TForm1(const QString& root, QWidget* parent)
+    : TForm1(QFile::encodeName(root).toStdString(), "files", parent) {}
+
+TForm1::TForm1(std::string root, std::string label, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
-      catalogue_(*this, QFile::encodeName(root).toStdString()) {
+      catalogue_(*this, std::move(root), std::move(label)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
     ui_->centralWidget->installEventFilter(this);

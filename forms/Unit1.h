@@ -37,6 +37,8 @@ public:
     // Builds the window hidden and fills it from the database under `root` (FormCreate); when the
     // root cannot be opened, shows the message and ends the process with status 1.
     explicit TForm1(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
+    // The same on a root given as bytes; `label` names it in that message.
+    TForm1(std::string root, std::string label, QWidget* parent = nullptr);
     ~TForm1() override;
 
     void AttachDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }

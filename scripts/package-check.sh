@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, validates its menu entry and AppStream data, installs it, starts the
-# installed program the way its menu entry does, and removes the package again. Needs root.
+# installed program the way its menu entry does, then on a folder as a file manager's "Open with"
+# does, and removes the package again. Needs root.
 #   scripts/package-check.sh
 # Environment: VARMELIK_BUILD_DIR (default build/package), VARMELIK_SCREENSHOT (a .png path: the
 # virtual screen is saved there while the program runs).
@@ -26,7 +27,7 @@ apt_update_once() {
 }
 
 "$repo/tools/install-packages" cmake make g++ qt6-base-dev dpkg-dev file desktop-file-utils appstream \
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick inotify-tools
 
 step "configure and build ($build)"
 # Debian's hardening flags, as a Debian package build would add them.
@@ -65,6 +66,9 @@ done
 # Warnings count: desktop-file-validate reports them but exits 0.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [[ -z $report ]] || fail "desktop-file-validate: $report"
+# A file manager offers the program for folders and hands it the one chosen.
+grep -qx 'MimeType=inode/directory;' "$desktop" || fail "the menu entry does not take folders"
+grep -q '^Exec=.* %f$' "$desktop" || fail "the menu entry's Exec has no %f"
 echo "desktop-file-validate: no issues"
 appstreamcli validate --no-net "$metainfo"
 appstreamcli validate-tree --no-net "$tree"
@@ -92,9 +96,24 @@ installed=yes
 entry=/usr/share/applications/$app_id.desktop
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 workdir=$(key Path)
-# No field codes (%f, %U, ...) are expected, but they must not reach the command line.
-read -r -a command <<<"$(key Exec | sed 's/ %[a-zA-Z]//g')"
-echo "Path=$workdir Exec=${command[*]}"
+read -r -a exec_words <<<"$(key Exec)"
+# The command the desktop runs, with %f standing for $1 (dropped when there is none); other field
+# codes are not expected and must not reach the command line either.
+desktop_command() {
+    command=()
+    local word
+    for word in "${exec_words[@]}"; do
+        if [[ $word == %f ]]; then
+            [[ $# == 0 ]] || command+=("$1")
+        elif [[ $word != %[a-zA-Z] ]]; then
+            command+=("$word")
+        fi
+    done
+}
+desktop_command
+echo "Path=$workdir Exec=${exec_words[*]}"
+# A menu hides an entry whose TryExec is not an installed program.
+[[ -x $(key TryExec) ]] || fail "TryExec names no installed program: $(key TryExec)"
 [[ -d $workdir/files ]] || fail "no database at $workdir/files"
 
 # Runs the program from $1 on a virtual screen and prints "main" once it shows its main window,
@@ -171,5 +190,49 @@ mapfile -t result < <(run_program "$empty")
 rmdir "$empty"
 echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
 [[ ${result[0]:-} == dialog ]] || fail "without a database the probe saw '${result[0]:-}'"
+
+# A database of the user's own, in a folder whose name has a space, as file managers pass it.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; cleanup' EXIT
+own="$scratch/My cheats"
+mkdir -p "$own/files/PC (Русский)" "$own/files/Xbox 360 (ENG)" "$scratch/elsewhere"
+printf 'IDDQD\r\n' >"$own/files/PC (Русский)/Doom II.txt"
+printf 'none\n' >"$own/files/Xbox 360 (ENG)/Halo 3.txt"
+
+# Runs the program from $1 on the folder $2 as the desktop entry does, and checks that it shows
+# its main window and lists that database: with no section chosen, listing opens every section
+# folder, which inotify sees.
+run_on_folder() {
+    local opened="$scratch/opened"
+    step "start on a folder as a file manager does (cd $1; ${exec_words[*]/\%f/$2})"
+    desktop_command "$2"
+    inotifywait -m -r -e open --format '%w%f %e' -o "$opened" "$own" 2>"$opened.log" &
+    local watcher=$!
+    for _ in $(seq 100); do
+        grep -q 'Watches established' "$opened.log" && break
+        sleep 0.1
+    done
+    mapfile -t result < <(run_program "$1")
+    kill "$watcher"
+    wait "$watcher" || true
+    echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
+    [[ ${result[0]:-} == main ]] || fail "on $2 the program did not show its main window"
+    [[ ${result[1]:-} == 143 ]] || fail "on $2 the program ended by itself with status ${result[1]:-?}"
+    local section
+    for section in "PC (Русский)" "Xbox 360 (ENG)"; do
+        grep -qF "$own/files/$section OPEN,ISDIR" "$opened" ||
+            fail "on $2 the program did not list $section; it opened: $(cat "$opened")"
+    done
+    echo "listed: the sections of $2"
+}
+# From the menu entry's own folder, where ./files is the sample: the folder given wins.
+run_on_folder "$workdir" "$own"
+run_on_folder "$scratch/elsewhere" "$own/files"
+
+step "control: start on a folder that does not exist"
+desktop_command "$scratch/missing"
+mapfile -t result < <(run_program "$scratch/elsewhere")
+echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
+[[ ${result[0]:-} == dialog ]] || fail "on a missing folder the probe saw '${result[0]:-}'"
 
 step "package check passed: $(basename "$deb")"

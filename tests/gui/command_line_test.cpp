@@ -1,0 +1,354 @@
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+#include "Startup.h"
+#include "Unit1.h"
+#include "database_builder.h"
+#include "gui_support.h"
+#include "temp_folder.h"
+
+using varmelik::StartupChoice;
+using varmelik::TForm1;
+using Action = varmelik::StartupChoice::Action;
+
+Q_DECLARE_METATYPE(Action)
+
+namespace {
+
+// Latin-1 "café" as the bytes of a folder name: not valid UTF-8.
+constexpr char kNotUtf8[] = "caf\xE9";
+
+// Three databases and the things that are not one, side by side in `root`, with names like the
+// real ones (brackets, commas, apostrophes, a star, Cyrillic). `elsewhere` holds no "files", so a
+// program started there finds only what its command line names.
+void WriteDatabases(const std::string& root) {
+    using varmelik::testing::MakeFolder;
+    using varmelik::testing::WriteBytes;
+    MakeFolder(root + "/elsewhere");
+    for (const char* folder :
+         {"/db", "/db/PC (Русский)", "/db/PS2 (English)", "/parent", "/parent/files",
+          "/parent/files/GBA (English)", "/-dash", "/-dash/PC (English)"}) {
+        MakeFolder(root + folder);
+    }
+    WriteBytes(root + "/db/PC (Русский)/Baldur's Gate [v1.3], ☆.txt", "\xCA\xEE\xE4\r\n");
+    WriteBytes(root + "/db/PC (Русский)/Doom II.txt", "IDDQD\r\n");
+    WriteBytes(root + "/db/PS2 (English)/Ico.txt", "none");
+    WriteBytes(root + "/parent/files/GBA (English)/Metroid Fusion.txt", "none");
+    WriteBytes(root + "/parent/readme.txt", "not a section: the database is files");
+    WriteBytes(root + "/-dash/PC (English)/Quake.txt", "god");
+    const std::string odd = root + "/" + kNotUtf8;
+    MakeFolder(odd);
+    MakeFolder(odd + "/Dendy (Русский)");
+    WriteBytes(odd + "/Dendy (Русский)/Contra.txt", "30 lives");
+    WriteBytes(root + "/plain.txt", "a file, not a folder");
+}
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray::fromStdString(text);
+}
+
+// "{tmp}" in a row stands for the test's temporary folder.
+QByteArray Expand(QByteArray text, const std::string& tmp) {
+    return text.replace("{tmp}", Bytes(tmp));
+}
+
+QList<QByteArray> Expand(QList<QByteArray> words, const std::string& tmp) {
+    for (QByteArray& word : words) {
+        word = Expand(word, tmp);
+    }
+    return words;
+}
+
+QString ListedBy(const TForm1& window) {
+    const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "ComboBox1");
+    QStringList sections;
+    for (int i = 0; i < chooser->count(); ++i) {
+        sections << chooser->itemText(i);
+    }
+    QStringList rows;
+    const QAbstractItemModel* games =
+        varmelik::testing::Child<QListView>(&window, "ListBox1")->model();
+    for (int i = 0; i < games->rowCount(); ++i) {
+        rows << games->index(i, 0).data().toString();
+    }
+    return sections.join(u'|') + QStringLiteral("; ") + rows.join(u'|');
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<varmelik::testing::TempFolder> tmp_;
+
+private slots:
+    void initTestCase() { varmelik::PrepareApplication(); }
+
+    void init() {
+        tmp_ = std::make_unique<varmelik::testing::TempFolder>();
+        WriteDatabases(tmp_->path());
+    }
+
+    void cleanup() {
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        tmp_.reset();
+    }
+
+    void foldersResolveToTheirDatabase_data() {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QByteArray>("cwd");
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QString>("listed");  // sections; rows (empty: the root is not opened)
+        const QString db = QStringLiteral(
+            "PC (Русский)|PS2 (English); Baldur's Gate [v1.3], ☆.txt|Doom II.txt|Ico.txt");
+        QTest::newRow("none: files in the working directory")
+            << QList<QByteArray>{} << QByteArray("{tmp}") << QByteArray("files")
+            << QByteArray("files") << QString();
+        QTest::newRow("database folder, absolute")
+            << QList<QByteArray>{"{tmp}/db"} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/db") << QByteArray("{tmp}/db") << db;
+        QTest::newRow("parent of files, absolute")
+            << QList<QByteArray>{"{tmp}/parent"} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/parent/files") << QByteArray("{tmp}/parent")
+            << QStringLiteral("GBA (English); Metroid Fusion.txt");
+        QTest::newRow("database folder, relative")
+            << QList<QByteArray>{"../db"} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/elsewhere/../db") << QByteArray("../db") << db;
+        QTest::newRow("parent of files, relative, trailing slash")
+            << QList<QByteArray>{"parent/"} << QByteArray("{tmp}")
+            << QByteArray("{tmp}/parent/files") << QByteArray("parent/")
+            << QStringLiteral("GBA (English); Metroid Fusion.txt");
+        QTest::newRow("relative with no working directory known stays relative")
+            << QList<QByteArray>{"db"} << QByteArray() << QByteArray("db") << QByteArray("db")
+            << QString();
+        QTest::newRow("name that is not UTF-8")
+            << QList<QByteArray>{QByteArray("{tmp}/") + kNotUtf8} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/") + kNotUtf8 << QByteArray("{tmp}/caf\uFFFD")
+            << QStringLiteral("Dendy (Русский); Contra.txt");
+        QTest::newRow("name starting with a dash, after --")
+            << QList<QByteArray>{"--", "-dash"} << QByteArray("{tmp}") << QByteArray("{tmp}/-dash")
+            << QByteArray("-dash") << QStringLiteral("PC (English); Quake.txt");
+        // These two are chosen all the same: opening them shows the message (see the next test).
+        QTest::newRow("missing folder")
+            << QList<QByteArray>{"missing"} << QByteArray("{tmp}") << QByteArray("{tmp}/missing")
+            << QByteArray("missing") << QString();
+        QTest::newRow("a file instead of a folder")
+            << QList<QByteArray>{"{tmp}/plain.txt"} << QByteArray("{tmp}")
+            << QByteArray("{tmp}/plain.txt") << QByteArray("{tmp}/plain.txt") << QString();
+    }
+
+    // The window built on the chosen root lists exactly that database.
+    void foldersResolveToTheirDatabase() {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QByteArray, cwd);
+        QFETCH(QByteArray, root);
+        QFETCH(QByteArray, label);
+        QFETCH(QString, listed);
+        const std::string& tmp = tmp_->path();
+        const StartupChoice choice =
+            varmelik::ResolveDatabase(Expand(arguments, tmp), Expand(cwd, tmp).toStdString());
+        QCOMPARE(choice.action, Action::Run);
+        QCOMPARE(Bytes(choice.root), Expand(root, tmp));
+        QCOMPARE(Bytes(choice.label), Expand(label, tmp));
+        if (!listed.isEmpty()) {
+            const TForm1 window(choice.root, choice.label);
+            QCOMPARE(ListedBy(window), listed);
+        }
+    }
+
+    void optionsAreAnsweredWithoutADatabase_data() {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("text");  // a pattern for the whole text
+        QTest::newRow("--version") << QList<QByteArray>{"--version"} << Action::Print
+                                   << QStringLiteral("Varmelik Cheats 45\\.3\n");
+        QTest::newRow("-v, after a folder") << QList<QByteArray>{"db", "-v"} << Action::Print
+                                            << QStringLiteral("Varmelik Cheats 45\\.3\n");
+        QTest::newRow("--help") << QList<QByteArray>{"--help"} << Action::Print
+                                << QStringLiteral(
+                                       "Usage: \\S+ \\[options\\] \\[FOLDER\\]\n"
+                                       ".*--version.*FOLDER +The database folder.*\n");
+        QTest::newRow("unknown option")
+            << QList<QByteArray>{"--frobnicate", "db"} << Action::Refuse
+            << QStringLiteral("varmelik-cheats: Unknown option 'frobnicate'\\.");
+        QTest::newRow("two folders") << QList<QByteArray>{"db", "parent"} << Action::Refuse
+                                     << QStringLiteral("varmelik-cheats: only one FOLDER.*");
+    }
+
+    void optionsAreAnsweredWithoutADatabase() {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, text);
+        const StartupChoice choice = varmelik::ResolveDatabase(arguments, tmp_->path());
+        QCOMPARE(choice.action, action);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(text),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(pattern.match(choice.text).hasMatch(), qPrintable(choice.text));
+    }
+
+    void theProgramInAChildProcess_data() {
+        QTest::addColumn<QString>("child");  // "program": the installed program's own binary
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");  // patterns for the whole of each stream
+        QTest::addColumn<QString>("err");  // Qt's own warnings may go there while windows are up
+        const QString anything = QStringLiteral(".*");
+        const QString db = QStringLiteral(
+            "PC \\(Русский\\)\\|PS2 \\(English\\); Baldur's Gate \\[v1\\.3\\], ☆\\.txt\\|Doom "
+            "II\\.txt\\|Ico\\.txt; tip {tmp}/db; shown 1\n");
+        QTest::newRow("--help") << "program" << QList<QByteArray>{"--help"} << 0
+                                << QStringLiteral(
+                                       "Usage: \\S*varmelik-cheats \\[options\\] "
+                                       "\\[FOLDER\\]\n.*FOLDER.*")
+                                << QString();
+        QTest::newRow("--version") << "program" << QList<QByteArray>{"--version"} << 0
+                                   << QStringLiteral("Varmelik Cheats 45\\.3\n") << QString();
+        QTest::newRow("unknown option")
+            << "program" << QList<QByteArray>{"--frobnicate"} << 2 << QString()
+            << QStringLiteral("varmelik-cheats: Unknown option 'frobnicate'\\.\n");
+        QTest::newRow("database folder")
+            << "list" << QList<QByteArray>{"{tmp}/db"} << 0 << db << anything;
+        QTest::newRow("parent of files, relative")
+            << "list" << QList<QByteArray>{"../parent"} << 0
+            << QStringLiteral(
+                   "GBA \\(English\\); Metroid Fusion\\.txt; tip {tmp}/parent/files; "
+                   "shown 1\n")
+            << anything;
+        QTest::newRow("name that is not UTF-8")
+            << "list" << QList<QByteArray>{QByteArray("{tmp}/") + kNotUtf8} << 0
+            << QStringLiteral("Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\uFFFD; shown 1\n")
+            << anything;
+        QTest::newRow("the event loop's status is the program's")
+            << "exit 3" << QList<QByteArray>{"{tmp}/db"} << 3 << db << anything;
+        QTest::newRow("none, and no files here")
+            << "answer" << QList<QByteArray>{} << 1
+            << QStringLiteral("Невозможно открыть папку files; Varmelik Cheats; shown 0\n")
+            << anything;
+        QTest::newRow("missing folder")
+            << "answer" << QList<QByteArray>{"../missing"} << 1
+            << QStringLiteral("Невозможно открыть папку \\.\\./missing; Varmelik Cheats; shown 0\n")
+            << anything;
+        QTest::newRow("a file instead of a folder")
+            << "answer" << QList<QByteArray>{"{tmp}/plain.txt"} << 1
+            << QStringLiteral(
+                   "Невозможно открыть папку {tmp}/plain\\.txt; Varmelik Cheats; shown 0\n")
+            << anything;
+        QTest::newRow("missing folder that is not UTF-8")
+            << "answer" << QList<QByteArray>{QByteArray("{tmp}/missing ") + kNotUtf8} << 1
+            << QStringLiteral(
+                   "Невозможно открыть папку {tmp}/missing caf\uFFFD; Varmelik Cheats; shown 0\n")
+            << anything;
+    }
+
+    // Started from a folder that holds no database, as a file manager would start it. The real
+    // program answers the rows that show no window; the rows that do run this test's own binary
+    // (see RunChild), which plays the user.
+    void theProgramInAChildProcess() {
+        QFETCH(QString, child);
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const std::string& tmp = tmp_->path();
+        arguments = Expand(arguments, tmp);
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(tmp + "/elsewhere"));
+        // Without it Qt warns on standard error, which the rows read.
+        const std::string runtime = tmp + "/runtime";
+        varmelik::testing::MakeFolder(runtime);
+        QVERIFY(QFile::setPermissions(QString::fromStdString(runtime),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+        process.setProcessEnvironment(environment);
+        if (child == QLatin1String("program")) {
+            QStringList words;
+            for (const QByteArray& word : arguments) {
+                words << QString::fromUtf8(word);
+            }
+            process.start(QStringLiteral(VARMELIK_PROGRAM), words);
+        } else {
+            // QProcess passes words as UTF-8: any other bytes travel percent-encoded.
+            QStringList words{QStringLiteral("--child"), child};
+            for (const QByteArray& word : arguments) {
+                words << QString::fromLatin1(word.toPercentEncoding());
+            }
+            process.start(QCoreApplication::applicationFilePath(), words);
+        }
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString printed = QString::fromUtf8(process.readAllStandardOutput());
+        const QString complaint = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), status);
+        const QString escapedTmp = QRegularExpression::escape(QString::fromStdString(tmp));
+        const auto matches = [&escapedTmp](QString pattern, const QString& text) {
+            pattern.replace(QStringLiteral("{tmp}"), escapedTmp);
+            return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                      QRegularExpression::DotMatchesEverythingOption)
+                .match(text)
+                .hasMatch();
+        };
+        QVERIFY2(matches(out, printed), qPrintable(printed));
+        QVERIFY2(matches(err, complaint), qPrintable(complaint));
+    }
+};
+
+namespace {
+
+// The child side of theProgramInAChildProcess: the program as main() runs it, on the given
+// words, with a timer playing the user. "list" prints what the window lists and closes it,
+// "exit 3" ends the event loop with status 3, "answer" prints the message box and closes it.
+int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arguments) {
+    if (how == QLatin1String("answer")) {
+        varmelik::testing::OnNextModal([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QTextStream(stdout) << (box ? box->text() : QString()) << "; " << modal->windowTitle()
+                                << "; shown " << varmelik::testing::VisibleTopLevels() - 1
+                                << Qt::endl;
+            modal->close();
+        });
+    } else {
+        QTimer::singleShot(0, [how] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<TForm1*>(widget)) {
+                    QTextStream(stdout)
+                        << ListedBy(*main) << "; tip "
+                        << varmelik::testing::Child<QComboBox>(main, "ComboBox1")->toolTip()
+                        << "; shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
+                    if (how == QLatin1String("exit 3")) {
+                        QCoreApplication::exit(3);
+                    } else {
+                        main->close();
+                    }
+                }
+            }
+        });
+    }
+    return varmelik::RunVarmelikCheats(app, arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--child") {
+        QList<QByteArray> arguments;
+        for (int i = 3; i < argc; ++i) {
+            arguments << QByteArray::fromPercentEncoding(argv[i]);
+        }
+        return RunChild(app, QString::fromUtf8(argv[2]), arguments);
+    }
+    CommandLineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "command_line_test.moc"
