@@ -70,7 +70,7 @@ QList<QByteArray> Expand(QList<QByteArray> words, const std::string& tmp) {
 QString ListedBy(const TForm1& window) {
     const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "ComboBox1");
     QStringList sections;
-    for (int i = 0; i < chooser->count(); ++i) {
+    for (int i = 1; i < chooser->count(); ++i) {  // after "Все разделы"
         sections << chooser->itemText(i);
     }
     QStringList rows;
