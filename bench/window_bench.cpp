@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -74,22 +77,70 @@ std::string LargeEntry(size_t bytes) {
     return text;
 }
 
+// One line of 1 MiB: codes joined by "+", nowhere to break.
+std::string OneLineEntry() {
+    std::string line;
+    for (unsigned i = 0; line.size() < (1u << 20); ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%08X+", 0x5F636D4Du + i * 7919u);
+        line += code;
+    }
+    line.resize(1u << 20);
+    return line;
+}
+
+// Shaped like a real collection's largest files: 120,000 short lines of Russian text and codes
+// (about 3 MB), with a few code lines of 5,000 to 15,000 characters without a blank.
+std::string RealShapedEntry() {
+    const std::string russian = LargeEntry(200).substr(0, 40);
+    std::string text;
+    for (int i = 0; i < 120000; ++i) {
+        if (i % 30000 == 15000) {
+            const size_t length = 5000 + static_cast<size_t>(i / 30000) * 3300;
+            std::string codes;
+            while (codes.size() < length) {
+                codes += "5F636D4D+00000794+";
+            }
+            text += codes.substr(0, length) + "\r\n";
+        } else {
+            text += i % 3 == 0 ? russian.substr(0, 20 + i % 20) + "\r\n" : "8003B2C4 0063\r\n";
+        }
+    }
+    return text;
+}
+
+struct LargeEntryFile {
+    const char* name;
+    std::string (*make)();
+};
+
+const LargeEntryFile kLargeEntries[] = {
+    {"1 MiB.txt", [] { return LargeEntry(1 << 20); }},
+    {"20 MiB.txt", [] { return LargeEntry(20 << 20); }},
+    {"1 MiB line.txt", OneLineEntry},
+    {"3 MB real.txt", RealShapedEntry},
+};
+
 std::string LargeEntryRoot() {
     const std::string root = std::string(VARMELIK_BENCH_DATA) + "/large/files";
-    if (!std::filesystem::exists(root + "/Large/20 MiB.txt")) {
-        std::filesystem::create_directories(root + "/Large");
-        varmelik::testing::WriteBytes(root + "/Large/1 MiB.txt", LargeEntry(1 << 20));
-        varmelik::testing::WriteBytes(root + "/Large/20 MiB.txt", LargeEntry(20 << 20));
+    for (const LargeEntryFile& entry : kLargeEntries) {
+        const std::string path = root + "/Large/" + entry.name;
+        if (!std::filesystem::exists(path)) {
+            std::filesystem::create_directories(root + "/Large");
+            varmelik::testing::WriteBytes(path, entry.make());
+        }
     }
     return root;
 }
 
-// A window on the large-entry database with row `row` selected: "1 MiB.txt" is row 0,
-// "20 MiB.txt" row 1.
-std::unique_ptr<varmelik::TForm1> WindowOnLargeEntry(int64_t row) {
+// A window on the large-entry database with the entry kLargeEntries[entry] selected.
+std::unique_ptr<varmelik::TForm1> WindowOnLargeEntry(int64_t entry) {
     auto window = ShownWindow(LargeEntryRoot());
     auto* list = window->findChild<QListView*>(QStringLiteral("ListBox1"));
-    list->setCurrentIndex(list->model()->index(static_cast<int>(row), 0));
+    const QString name = QString::fromUtf8(kLargeEntries[entry].name);
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                      name, 1, Qt::MatchExactly);
+    list->setCurrentIndex(rows.value(0));
     return window;
 }
 
@@ -112,11 +163,17 @@ void BM_ShowEntryFirstSlice(benchmark::State& state) {
     }
 }
 
+// The same decoded text in a bare view with the text view's font and centring, wrapped in the mode
+// that lays it out fastest (at word boundaries a line with nowhere to break takes time in the
+// square of its length).
 void BM_BareTextView(benchmark::State& state) {
-    const char* name = state.range(0) == 0 ? "/Large/1 MiB.txt" : "/Large/20 MiB.txt";
-    const QString text = varmelik::DecodeForView(*varmelik::LoadEntryText(LargeEntryRoot() + name));
+    const std::string path = LargeEntryRoot() + "/Large/" + kLargeEntries[state.range(0)].name;
+    const QString text = varmelik::DecodeForView(*varmelik::LoadEntryText(path));
     QPlainTextEdit view;
     view.resize(561, 587);
+    view.setFont(QFont(QStringLiteral("Courier New"), 8));
+    view.document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    view.setWordWrapMode(varmelik::WrapModeFor(text));
     view.show();
     Settle();
     for (auto _ : state) {
@@ -131,9 +188,9 @@ void BM_BareTextView(benchmark::State& state) {
 VARMELIK_REPEATED(BM_BareWalk);
 VARMELIK_REPEATED(BM_WindowRebuild);
 VARMELIK_REPEATED(BM_WindowRebuildSearch);
-VARMELIK_REPEATED(BM_ShowEntry)->Arg(0)->Arg(1)->Iterations(3);
+VARMELIK_REPEATED(BM_ShowEntry)->DenseRange(0, 3)->Iterations(3);
 VARMELIK_REPEATED(BM_ShowEntryFirstSlice)->Arg(1)->Iterations(3);
-VARMELIK_REPEATED(BM_BareTextView)->Arg(0)->Arg(1)->Iterations(3);
+VARMELIK_REPEATED(BM_BareTextView)->DenseRange(0, 3)->Iterations(3);
 
 }  // namespace
 
@@ -145,5 +202,7 @@ int main(int argc, char** argv) {
                                           {{"BM_WindowRebuild", "BM_BareWalk", 3.0},
                                            {"BM_WindowRebuildSearch", "BM_BareWalk", 1.5},
                                            {"BM_ShowEntry/0", "BM_BareTextView/0", 1.5},
-                                           {"BM_ShowEntry/1", "BM_BareTextView/1", 1.5}});
+                                           {"BM_ShowEntry/1", "BM_BareTextView/1", 1.5},
+                                           {"BM_ShowEntry/2", "BM_BareTextView/2", 1.5},
+                                           {"BM_ShowEntry/3", "BM_BareTextView/3", 1.5}});
 }
