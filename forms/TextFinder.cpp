@@ -1,5 +1,6 @@
 #include "TextFinder.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +12,9 @@
 
 namespace varmelik {
 
-TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QLabel* status, TextView* view)
-    : QObject(bar), bar_(bar), edit_(edit), status_(status), view_(view) {
+TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
+                       TextView* view)
+    : QObject(bar), bar_(bar), edit_(edit), everywhere_(everywhere), status_(status), view_(view) {
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
@@ -22,7 +24,8 @@ bool TextFinder::IsOpen() const {
     return bar_->isVisible();
 }
 
-void TextFinder::Open() {
+void TextFinder::Open(bool everywhere) {
+    everywhere_->setChecked(everywhere);
     view_->ReserveBottom(view_->geometry().bottom() - bar_->geometry().top() + 1);
     bar_->show();
     bar_->raise();
@@ -52,11 +55,30 @@ bool TextFinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Find(key->modifiers() & Qt::ShiftModifier);
+            if (everywhere_->isChecked() && !edit_->text().isEmpty()) {
+                emit EverywhereRequested(edit_->text());
+            } else {
+                Find(key->modifiers() & Qt::ShiftModifier);
+            }
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TextFinder::FindFirst(const QString& term) {
+    // What the bar says of the search that led here stays up.
+    const QString status = status_->text();
+    edit_->setText(term);
+    view_->moveCursor(QTextCursor::Start);
+    Find(false);
+    if (status_->text().isEmpty()) {
+        status_->setText(status);
+    }
+}
+
+void TextFinder::SetStatus(const QString& text) {
+    status_->setText(text);
 }
 
 void TextFinder::Find(bool backward) {
