@@ -95,6 +95,22 @@ size_t PutUtf8(char32_t cp, char* out) {
     return 4;
 }
 
+char32_t FoldCase(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') {
+        return cp + ('a' - 'A');
+    }
+    if (cp >= 0x0410 && cp <= 0x042F) {
+        return cp + 0x20;
+    }
+    if (cp >= 0x0400 && cp <= 0x040F) {
+        return cp + 0x50;
+    }
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
+        return cp + 0x20;
+    }
+    return cp;
+}
+
 char16_t DecodeCp1251(unsigned char byte) {
     return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1251High[byte - 0x80];
 }

@@ -11,6 +11,10 @@ namespace varmelik {
 
 char16_t DecodeCp1251(unsigned char byte);
 
+// Upper-case Latin (ASCII and Latin-1) and Cyrillic letters to lower case; everything else as is.
+// Every pair of letters it joins has UTF-8 forms of the same length.
+char32_t FoldCase(char32_t cp);
+
 // Decodes one UTF-8 sequence at `pos` and advances past it; false, without advancing, where no
 // valid sequence starts (overlong forms, surrogates and values above U+10FFFF included).
 bool NextUtf8(std::string_view s, size_t& pos, char32_t& cp);
