@@ -36,14 +36,17 @@ int StatusOf(int fd, FileStatus* status) {
     return _fstat64(fd, status);
 }
 #else
-int OpenForReading(const std::string& path) {
+int OpenInFolder(int folder, const char* name) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     // A device is refused before it is opened at all: opening some has side effects.
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstatat(folder, name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
         return -1;
     }
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+int OpenForReading(const std::string& path) {
+    return OpenInFolder(AT_FDCWD, path.c_str());
 }
 long long ReadSome(int fd, char* buffer, size_t size) {
     return read(fd, buffer, size);
@@ -60,6 +63,14 @@ int StatusOf(int fd, FileStatus* status) {
 }  // namespace
 
 EntryFile::EntryFile(const std::string& path) : fd_(OpenForReading(path)) {
+    KeepOnlyRegular();
+}
+
+#ifndef _WIN32
+EntryFile::EntryFile(int folder, const char* name) : fd_(OpenInFolder(folder, name)) {}
+#endif
+
+void EntryFile::KeepOnlyRegular() {
     FileStatus status{};
     if (fd_ >= 0 && (StatusOf(fd_, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)) {
         CloseFile(fd_);

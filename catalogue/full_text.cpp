@@ -1,5 +1,10 @@
 #include "full_text.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -316,16 +321,65 @@ private:
 
 enum class Outcome { NoMatch, Match, Unreadable, Cancelled };
 
+// Opens entries by their paths relative to the root. Entries come section by section, so the
+// folder of the last one is kept open and each file is looked up in it alone.
+class EntryOpener {
+public:
+    explicit EntryOpener(const std::string& root) : root_(root) {}
+    ~EntryOpener() { CloseFolder(); }
+    EntryOpener(const EntryOpener&) = delete;
+    EntryOpener& operator=(const EntryOpener&) = delete;
+
+#ifdef _WIN32
+    EntryFile Open(const std::string& entry) {
+        return EntryFile(JoinPath(root_, entry));
+    }
+#else
+    EntryFile Open(const std::string& entry) {
+        const size_t separator = entry.rfind(kPathSeparator);
+        const std::string_view folder =
+            std::string_view(entry).substr(0, separator == std::string::npos ? 0 : separator);
+        if (!opened_ || folder != folderName_) {
+            CloseFolder();
+            folderName_.assign(folder);
+            const std::string path = folder.empty() ? root_ : JoinPath(root_, folder);
+            folder_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            opened_ = true;  // a folder that cannot be opened is not tried again at once
+        }
+        name_.assign(entry, separator == std::string::npos ? 0 : separator + 1);
+        return EntryFile(folder_, name_.c_str());
+    }
+#endif
+
+private:
+    void CloseFolder() {
+#ifndef _WIN32
+        if (folder_ >= 0) {
+            close(folder_);
+        }
+#endif
+        folder_ = -1;
+        opened_ = false;
+    }
+
+    const std::string& root_;
+    std::string folderName_;
+    std::string name_;
+    int folder_ = -1;
+    bool opened_ = false;
+};
+
 // One thread's reading of entry files into its own buffer.
 class Reader {
 public:
-    Reader(size_t capacity, const FullTextControl& control)
-        : buffer_(std::make_unique_for_overwrite<char[]>(capacity)),
+    Reader(const std::string& root, size_t capacity, const FullTextControl& control)
+        : opener_(root),
+          buffer_(std::make_unique_for_overwrite<char[]>(capacity)),
           capacity_(capacity),
           control_(control) {}
 
-    Outcome Scan(const std::string& path, const Phrase& phrase) {
-        EntryFile file(path);
+    Outcome Scan(const std::string& entry, const Phrase& phrase) {
+        EntryFile file = opener_.Open(entry);
         if (!file.IsOpen()) {
             return Outcome::Unreadable;
         }
@@ -414,6 +468,7 @@ private:
         return Outcome::NoMatch;
     }
 
+    EntryOpener opener_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     const FullTextControl& control_;
@@ -452,14 +507,14 @@ public:
         // The buffers are made here, so a lack of memory reaches the caller.
         std::vector<std::unique_ptr<Reader>> readers;
         for (int i = 0; i < threads; ++i) {
-            readers.push_back(std::make_unique<Reader>(capacity, control));
+            readers.push_back(std::make_unique<Reader>(root, capacity, control));
         }
         std::vector<unsigned char> hits(entries.size());
         std::atomic<size_t> next{0};
         std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
         auto work = [&](size_t worker) {
             try {
-                Work(root, entries, phrase, control, *readers[worker], next, hits);
+                Work(entries, phrase, control, *readers[worker], next, hits);
             } catch (...) {
                 failures[worker] = std::current_exception();
                 control.Cancel();
@@ -495,9 +550,9 @@ public:
     }
 
 private:
-    static void Work(const std::string& root, std::span<const std::string> entries,
-                     const Phrase& phrase, FullTextControl& control, Reader& reader,
-                     std::atomic<size_t>& next, std::vector<unsigned char>& hits) {
+    static void Work(std::span<const std::string> entries, const Phrase& phrase,
+                     FullTextControl& control, Reader& reader, std::atomic<size_t>& next,
+                     std::vector<unsigned char>& hits) {
         // Small batches keep the threads near each other in list order; counts are published
         // once a batch.
         constexpr size_t kBatch = 16;
@@ -511,7 +566,7 @@ private:
             int found = 0;
             int unreadable = 0;
             for (size_t i = first; i < end; ++i) {
-                const Outcome outcome = reader.Scan(JoinPath(root, entries[i]), phrase);
+                const Outcome outcome = reader.Scan(entries[i], phrase);
                 if (outcome == Outcome::Cancelled) {
                     break;
                 }
