@@ -10,6 +10,8 @@ namespace varmelik {
 // Windows-1251 on Windows).
 
 char16_t DecodeCp1251(unsigned char byte);
+// The Windows-1251 byte of `cp`, or '?' where it has none.
+char EncodeCp1251(char32_t cp);
 
 // Upper-case Latin (ASCII and Latin-1) and Cyrillic letters to lower case; everything else as is.
 // Every pair of letters it joins has UTF-8 forms of the same length.

@@ -74,14 +74,7 @@ std::string Cp1251FromUtf8(std::string_view utf8) {
     while (pos < utf8.size()) {
         char32_t cp = 0;
         NextUtf8(utf8, pos, cp);
-        char byte = '?';
-        for (int b = 0; b < 256; ++b) {
-            if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
-                byte = static_cast<char>(b);
-                break;
-            }
-        }
-        bytes.push_back(byte);
+        bytes.push_back(EncodeCp1251(cp));
     }
     return bytes;
 }
