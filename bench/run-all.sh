@@ -86,4 +86,65 @@ verdict=ok
 [ "$extra_mib" -le 40 ] || { verdict="ABOVE BAR"; status=1; }
 printf '\n%-32s %12s %12s %10s %6s %s\n' "peak memory" "100,000 KiB" "empty KiB" "extra MiB" "bar" ""
 printf '%-32s %12s %12s %10s %6s %s\n' "program, offscreen" "$full_kib" "$empty_kib" "$extra_mib" "40" "$verdict"
+
+# Full-text search over a real-shaped database of 100,000 entries (about 200 MB), warm cache,
+# whole processes: the probe lists the database as the program does, then searches every text;
+# grep searches the same files. The three alternate, 9 runs each, and their medians are compared.
+real="$build/bench/data/real-21x4762"
+if [ ! -e "$real/files.complete" ]; then
+    rm -rf "$real"
+    mkdir -p "$real"
+    "$build/tests/varmelik-make-database" --real "$real/files" 21 4762 &&
+        touch "$real/files.complete" || status=1
+fi
+run_us() {  # a program and its arguments, run in the database's folder: microseconds taken
+    start=$(date +%s%N)
+    (cd "$real" && "$@" >/dev/null 2>&1)
+    echo $((($(date +%s%N) - start) / 1000))
+}
+ascii="level select"
+cyrillic="выбор уровня"
+probe="$build/bench/find_text_probe"
+for warm in "$ascii" "$cyrillic"; do run_us "$probe" files "$warm" >/dev/null; done
+run_us env LC_ALL=C grep -rliF "$ascii" files >/dev/null
+ascii_runs=""
+grep_runs=""
+cyrillic_runs=""
+for _ in $(seq 9); do
+    ascii_runs="$ascii_runs $(run_us "$probe" files "$ascii")"
+    grep_runs="$grep_runs $(run_us env LC_ALL=C grep -rliF "$ascii" files)"
+    cyrillic_runs="$cyrillic_runs $(run_us "$probe" files "$cyrillic")"
+done
+# shellcheck disable=SC2086  # one word per run
+ascii_us=$(median $ascii_runs)
+# shellcheck disable=SC2086
+grep_us=$(median $grep_runs)
+# shellcheck disable=SC2086
+cyrillic_us=$(median $cyrillic_runs)
+compare_line() {  # label, figure us, floor us, bar
+    ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')
+    verdict=$(awk -v r="$ratio" -v bar="$4" 'BEGIN { print (r <= bar) ? "ok" : "ABOVE BAR" }')
+    [ "$verdict" = ok ] || status=1
+    awk -v l="$1" -v a="$2" -v b="$3" -v r="$ratio" -v bar="$4" -v v="$verdict" \
+        'BEGIN { printf "%-40s %10.1f %10.1f %8s %5s %s\n", l, a / 1000, b / 1000, r, bar, v }'
+}
+printf '\n%-40s %10s %10s %8s %5s\n' "full-text search, 100,000 entries" "program ms" "floor ms" \
+    "ratio" "bar"
+compare_line "ASCII phrase, vs grep -rliF" "$ascii_us" "$grep_us" 1.0
+compare_line "Cyrillic phrase, vs the ASCII phrase" "$cyrillic_us" "$ascii_us" 2.0
+
+# Peak memory of the same probe while it searches, against listing only.
+probe_kib() {
+    rm -f "$build/bench/peak.txt"
+    (cd "$real" && /usr/bin/time -f %M -o "$build/bench/peak.txt" "$probe" files "$1" >/dev/null)
+    tail -n 1 "$build/bench/peak.txt" 2>/dev/null
+}
+list_kib=$(probe_kib --list)
+scan_kib=$(probe_kib "$cyrillic")
+scan_mib=$(((scan_kib - list_kib) / 1024))
+verdict=ok
+[ "$scan_mib" -le 50 ] || { verdict="ABOVE BAR"; status=1; }
+printf '\n%-32s %12s %12s %10s %6s %s\n' "peak memory" "search KiB" "list KiB" "extra MiB" "bar" ""
+printf '%-32s %12s %12s %10s %6s %s\n' "full-text probe, 100,000" "$scan_kib" "$list_kib" \
+    "$scan_mib" "50" "$verdict"
 exit $status

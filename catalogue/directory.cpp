@@ -40,22 +40,6 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
     return DecodeCp1251(static_cast<unsigned char>(s[pos++]));
 }
 
-char32_t FoldCase(char32_t cp) {
-    if (cp >= 'A' && cp <= 'Z') {
-        return cp + ('a' - 'A');
-    }
-    if (cp >= 0x0410 && cp <= 0x042F) {
-        return cp + 0x20;
-    }
-    if (cp >= 0x0400 && cp <= 0x040F) {
-        return cp + 0x50;
-    }
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
-        return cp + 0x20;
-    }
-    return cp;
-}
-
 // The first 12 bytes of a name's sort key: its case-folded code points in UTF-8, whose byte order
 // is their code point order, packed big-endian so that comparing integers compares the bytes.
 // Equal prefixes fall back to CompareNames, so the order is exactly CompareNames' order.

@@ -36,14 +36,17 @@ int StatusOf(int fd, FileStatus* status) {
     return _fstat64(fd, status);
 }
 #else
-int OpenForReading(const std::string& path) {
+int OpenInFolder(int folder, const char* name) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     // A device is refused before it is opened at all: opening some has side effects.
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstatat(folder, name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
         return -1;
     }
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+int OpenForReading(const std::string& path) {
+    return OpenInFolder(AT_FDCWD, path.c_str());
 }
 long long ReadSome(int fd, char* buffer, size_t size) {
     return read(fd, buffer, size);
@@ -57,29 +60,55 @@ int StatusOf(int fd, FileStatus* status) {
 }
 #endif
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            CloseFile(fd_);
+}  // namespace
+
+EntryFile::EntryFile(const std::string& path) : fd_(OpenForReading(path)) {
+    KeepOnlyRegular();
+}
+
+#ifndef _WIN32
+EntryFile::EntryFile(int folder, const char* name) : fd_(OpenInFolder(folder, name)) {}
+#endif
+
+void EntryFile::KeepOnlyRegular() {
+    FileStatus status{};
+    if (fd_ >= 0 && (StatusOf(fd_, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)) {
+        CloseFile(fd_);
+        fd_ = -1;
+    }
+    if (fd_ >= 0) {
+        size_ = static_cast<long long>(status.st_size);
+    }
+}
+
+EntryFile::~EntryFile() {
+    if (fd_ >= 0) {
+        CloseFile(fd_);
+    }
+}
+
+long long EntryFile::Read(char* buffer, size_t size) {
+    for (;;) {
+        const long long got = ReadSome(fd_, buffer, size);
+        if (got >= 0 || errno != EINTR) {
+            return got;
         }
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
+}
 
-private:
-    int fd_;
-};
+bool EntryFile::Rewind() {
+#ifdef _WIN32
+    return _lseeki64(fd_, 0, SEEK_SET) == 0;
+#else
+    return lseek(fd_, 0, SEEK_SET) == 0;
+#endif
+}
+
+namespace {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const FileHandle file(OpenForReading(path));
-    if (file.get() < 0) {
-        return std::nullopt;
-    }
-    FileStatus status{};
-    if (StatusOf(file.get(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
+    EntryFile file(path);
+    if (!file.IsOpen()) {
         return std::nullopt;
     }
     // Read in one go up to a bound, then in growing steps; nothing after the first NUL is ever
@@ -87,15 +116,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     constexpr size_t kFirstStep = size_t{64} << 20;
     std::string bytes;
     size_t used = 0;
-    bytes.resize(std::min(static_cast<size_t>(status.st_size) + 1, kFirstStep));
+    bytes.resize(std::min(static_cast<size_t>(file.Size()) + 1, kFirstStep));
     for (;;) {
         if (used == bytes.size()) {
             bytes.resize(bytes.size() * 2);
         }
-        const long long got = ReadSome(file.get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const long long got = file.Read(bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             return std::nullopt;
         }

@@ -6,6 +6,41 @@
 
 namespace varmelik {
 
+// An entry file open for reading, opened the way every entry is: only a regular file is opened
+// at all (a folder, a named pipe, a socket or a device never blocks or half-reads), other readers
+// are welcome and, on Windows, writers are kept out while it is open.
+class EntryFile {
+public:
+    explicit EntryFile(const std::string& path);
+#ifndef _WIN32
+    // `name` inside an open folder, for reading many entries fast: only the folder is walked,
+    // and the type is checked before opening only. A file swapped for a pipe or a folder in
+    // between still never blocks (O_NONBLOCK): it reads as empty or fails. Size() is then 0.
+    EntryFile(int folder, const char* name);
+#endif
+    ~EntryFile();
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
+
+    bool IsOpen() const {
+        return fd_ >= 0;
+    }
+    // The size when it was opened; the file may change while it is read.
+    long long Size() const {
+        return size_;
+    }
+    // Reads up to `size` bytes: the number read, 0 at the end, negative on an error.
+    long long Read(char* buffer, size_t size);
+    // Reads from the start again; false when the file cannot be rewound.
+    bool Rewind();
+
+private:
+    void KeepOnlyRegular();
+
+    int fd_;
+    long long size_ = 0;
+};
+
 // Reads a whole entry file and normalises it. std::nullopt when the path cannot be opened or is
 // not a regular file (a folder, a named pipe, a socket or a device never blocks or half-reads).
 std::optional<std::string> LoadEntryText(const std::string& path);

@@ -95,6 +95,31 @@ size_t PutUtf8(char32_t cp, char* out) {
     return 4;
 }
 
+char32_t FoldCase(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') {
+        return cp + ('a' - 'A');
+    }
+    if (cp >= 0x0410 && cp <= 0x042F) {
+        return cp + 0x20;
+    }
+    if (cp >= 0x0400 && cp <= 0x040F) {
+        return cp + 0x50;
+    }
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
+        return cp + 0x20;
+    }
+    return cp;
+}
+
+char EncodeCp1251(char32_t cp) {
+    for (int b = 0; b < 256; ++b) {
+        if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
+            return static_cast<char>(b);
+        }
+    }
+    return '?';
+}
+
 char16_t DecodeCp1251(unsigned char byte) {
     return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1251High[byte - 0x80];
 }
@@ -197,14 +222,7 @@ std::string NameFromDisplay(std::u16string_view text) {
             ++i;
         }
 #ifdef _WIN32
-        char byte = '?';
-        for (int b = 0; b < 256; ++b) {
-            if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
-                byte = static_cast<char>(b);
-                break;
-            }
-        }
-        bytes.push_back(byte);
+        bytes.push_back(EncodeCp1251(cp));
 #else
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = kReplacement;  // a lone surrogate has no UTF-8 form

@@ -10,6 +10,12 @@ namespace varmelik {
 // Windows-1251 on Windows).
 
 char16_t DecodeCp1251(unsigned char byte);
+// The Windows-1251 byte of `cp`, or '?' where it has none.
+char EncodeCp1251(char32_t cp);
+
+// Upper-case Latin (ASCII and Latin-1) and Cyrillic letters to lower case; everything else as is.
+// Every pair of letters it joins has UTF-8 forms of the same length.
+char32_t FoldCase(char32_t cp);
 
 // Decodes one UTF-8 sequence at `pos` and advances past it; false, without advancing, where no
 // valid sequence starts (overlong forms, surrogates and values above U+10FFFF included).

@@ -1,8 +1,12 @@
 #include "database_builder.h"
 
+#include "text_encoding.h"
+
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 
 namespace varmelik::testing {
@@ -59,6 +63,237 @@ void WriteSyntheticDatabase(const std::string& root, const SyntheticDatabase& sh
             WriteBytes(section + "/" + name + ".txt", text);
         }
     }
+}
+
+namespace {
+
+// Russian text is written here in UTF-8 and turned into Windows-1251 where a text or a name is.
+std::string Cp1251FromUtf8(std::string_view utf8) {
+    std::string bytes;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = 0;
+        NextUtf8(utf8, pos, cp);
+        bytes.push_back(EncodeCp1251(cp));
+    }
+    return bytes;
+}
+
+constexpr std::array<std::string_view, 13> kPlatforms = {"Android",
+                                                         "iOS",
+                                                         "Java phones",
+                                                         "Flash",
+                                                         "N-Gage",
+                                                         "PC",
+                                                         "PlayStation 1 & 2",
+                                                         "PlayStation 3",
+                                                         "PlayStation Portable",
+                                                         "PlayStation Vita",
+                                                         "Xbox",
+                                                         "Xbox 360",
+                                                         "Sega Mega Drive"};
+
+constexpr std::array<std::string_view, 16> kWords = {
+    "Dragon", "Ninja", "Racing", "Star", "Shadow", "Soccer", "Kingdom", "Legends",
+    "Mega",   "Turbo", "Space",  "Dark", "Hero",   "Puzzle", "Warrior", "Island"};
+
+constexpr std::array<std::string_view, 8> kDecorations = {" [USA]",
+                                                          ", The",
+                                                          " 'Gold Edition'",
+                                                          " \xE2\x98\x86",
+                                                          " (Rev 1) [!]",
+                                                          " - Director's Cut",
+                                                          " [Europe], (En,Fr,De)",
+                                                          ""};
+
+// Thousands of names start alike, as series and re-releases do.
+constexpr std::array<std::string_view, 3> kLongPrefixes = {
+    "The Legend of the Ancient Kingdom Chronicles - Episode ",
+    "Super Adventure Racing Championship Deluxe Edition ",
+    "Super Adventure Racing Championship Deluxe Edition 2 - Turbo "};
+
+constexpr std::array<std::string_view, 4> kRussianNames = {
+    "Приключения кота Леопольда", "Ёжик в тумане", "Звёздные войны: Эпизод", "Гонки на выживание"};
+
+constexpr std::array<std::string_view, 10> kEnglishLines = {
+    "Enter these codes at the main menu:",
+    "Infinite lives - hold L1+R1 and press Start, Select, Triangle",
+    "All weapons: at the title screen press Up, Up, Down, Down, Left, Right, B, A",
+    "Unlock every character by finishing the game on Hard",
+    "God mode: IDDQD; all keys: IDKFA",
+    "Password for the last stage: XJ9-ABC-77Q",
+    "Pause the game and enter the code; a sound confirms it.",
+    "Debug menu - press Select 10 times in the options screen",
+    "Money cheat: type 'rosebud' in the console",
+    "Hint: the hidden room is behind the waterfall in the second town."};
+
+constexpr std::array<std::string_view, 8> kRussianLines = {
+    "Коды вводятся в главном меню:",
+    "Бесконечные жизни - зажмите L1+R1 и нажмите Start",
+    "Все оружие: на заставке нажмите Вверх, Вверх, Вниз, Вниз, Влево, Вправо",
+    "Режим бога: IDDQD, все ключи: IDKFA",
+    "Пароль на последний уровень: ЖЁЛТЫЙ-ЁЖ-77",
+    "Поставьте игру на паузу и введите код, звук подтвердит ввод.",
+    "Секретная комната находится за водопадом во втором городе.",
+    "Деньги: наберите в консоли «щедрость» и нажмите Enter."};
+
+constexpr std::array<std::string_view, 3> kLevelSelect = {"Level Select", "level select",
+                                                          "LEVEL SELECT"};
+constexpr std::array<std::string_view, 3> kRussianLevelSelect = {"Выбор уровня", "выбор уровня",
+                                                                 "ВЫБОР УРОВНЯ"};
+
+enum class Language { English, Cp1251, Utf8 };
+
+class RealWriter {
+public:
+    explicit RealWriter(unsigned seed) : random_(seed) {}
+
+    size_t Pick(size_t n) { return random_() % n; }
+    size_t Between(size_t low, size_t high) { return low + Pick(high - low + 1); }
+
+    std::string Russian(std::string_view utf8, Language language) {
+        return language == Language::Cp1251 ? Cp1251FromUtf8(utf8) : std::string(utf8);
+    }
+
+    std::string SectionName(int s) {
+        const auto platform = static_cast<size_t>(s / 2);
+        std::string name(kPlatforms[platform % kPlatforms.size()]);
+        name += s % 2 == 0 ? " (Russian)" : " (English)";
+        if (platform >= kPlatforms.size()) {
+            name += " " + std::to_string(s);
+        }
+        return name;
+    }
+
+    std::string EntryName(int serial, bool russianSection) {
+        std::string name;
+        const size_t kind = Pick(10);
+        if (kind < 3) {
+            name = std::string(kLongPrefixes[Pick(kLongPrefixes.size())]) + Numbered("", serial, 5);
+        } else if (kind == 3 && russianSection) {
+            name = Cp1251FromUtf8(std::string(kRussianNames[Pick(kRussianNames.size())]) + " " +
+                                  std::to_string(serial));
+        } else {
+            name = std::string(kWords[Pick(kWords.size())]) + " " +
+                   std::string(kWords[Pick(kWords.size())]) + " " + std::to_string(serial);
+        }
+        name += kDecorations[Pick(kDecorations.size())];
+        return name + ".txt";
+    }
+
+    // Eight-digit hex codes joined by "+", one line of about `length` characters.
+    std::string CodeLine(size_t length) {
+        static constexpr std::string_view kHex = "0123456789ABCDEF";
+        std::string line;
+        line.reserve(length + 9);
+        while (line.size() < length) {
+            if (!line.empty()) {
+                line.push_back('+');
+            }
+            const size_t zeros = Pick(3) == 0 ? 4 : 0;  // many codes start 0000, as addresses do
+            line.append(zeros, '0');
+            for (size_t i = zeros; i < 8; ++i) {
+                line.push_back(kHex[Pick(16)]);
+            }
+        }
+        return line;
+    }
+
+    std::string Line(Language language) {
+        if (language == Language::English) {
+            return std::string(kEnglishLines[Pick(kEnglishLines.size())]);
+        }
+        return Russian(kRussianLines[Pick(kRussianLines.size())], language);
+    }
+
+    std::string LevelSelect(Language language) {
+        if (language == Language::English) {
+            return std::string(kLevelSelect[Pick(kLevelSelect.size())]) +
+                   ": at the title screen hold A and press Start";
+        }
+        return Russian(std::string(kRussianLevelSelect[Pick(kRussianLevelSelect.size())]) +
+                           ": на заставке зажмите A и нажмите Start",
+                       language);
+    }
+
+    std::string Text(std::string_view title, Language language) {
+        const std::string_view end = Pick(10) == 0 ? "\n" : "\r\n";
+        std::string text = std::string(title) + std::string(end) + std::string(end);
+        const size_t lines = Between(6, 30);
+        const size_t levelSelectAt = Pick(50) == 0 ? Pick(lines) : lines;
+        const size_t codeAt = Pick(9) == 0 ? Pick(lines) : lines;
+        for (size_t i = 0; i < lines; ++i) {
+            text += i == levelSelectAt ? LevelSelect(language) : Line(language);
+            text += end;
+            if (i == codeAt) {
+                text += CodeLine(Between(2000, 15000));
+                text += end;
+            }
+        }
+        return text;
+    }
+
+    // Some 25 characters a line, with a few lines of 5,000 to 15,000.
+    std::string LargeText(std::string_view title, Language language, size_t bytes) {
+        std::string text = std::string(title) + "\r\n\r\n";
+        text.reserve(bytes + 16 * 1024);
+        size_t line = 0;
+        while (text.size() < bytes) {
+            if (++line % 30000 == 0) {
+                text += CodeLine(Between(5000, 15000));
+            } else if (line % 100 == 0) {
+                text += Line(language);
+            } else {
+                text += "Level " + std::to_string(line) + ": " + CodeLine(Between(8, 12));
+            }
+            text += "\r\n";
+        }
+        return text;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+}  // namespace
+
+std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDatabase& shape) {
+    RealWriter writer(shape.seed);
+    std::vector<std::string> entries;
+    MakeFolder(root);
+    int serial = 0;
+    int large = 0;
+    for (int s = 0; s < shape.sections; ++s) {
+        const std::string section = writer.SectionName(s);
+        MakeFolder(root + "/" + section);
+        const bool russian = section.find("(Russian)") != std::string::npos;
+        for (int e = 0; e < shape.entriesPerSection; ++e, ++serial) {
+            const std::string name = writer.EntryName(serial, russian);
+            Language language = Language::English;
+            if (russian) {
+                language = writer.Pick(3) == 0 ? Language::Utf8 : Language::Cp1251;
+            }
+            std::string title = name.substr(0, name.size() - 4);
+            if (language == Language::Utf8 && !IsUtf8Text(title) &&
+                title.find_first_of(Cp1251FromUtf8("АЁЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя")) !=
+                    std::string::npos) {
+                title = "Коды и советы";  // a Windows-1251 name would make the text 1251
+            }
+            std::string text;
+            if (large < shape.largeEntries && e == shape.entriesPerSection / 2) {
+                static constexpr std::array<double, 3> kScale = {1.0, 1.7, 3.0};
+                const auto bytes = static_cast<size_t>(static_cast<double>(shape.largeEntryBytes) *
+                                                       kScale[static_cast<size_t>(large) % 3]);
+                text = writer.LargeText(title, language, bytes);
+                ++large;
+            } else {
+                text = writer.Text(title, language);
+            }
+            WriteBytes(root + "/" + section + "/" + name, text);
+            entries.push_back(section + "/" + name);
+        }
+    }
+    return entries;
 }
 
 }  // namespace varmelik::testing

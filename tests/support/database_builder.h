@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varmelik::testing {
 
@@ -19,5 +20,25 @@ struct SyntheticDatabase {
 // Writes a database of sections x entries under `root` (created): section folders
 // "Section NNN", entry files "Game NNNNNN ... .txt" with a short Windows-1251 text and CR LF ends.
 void WriteSyntheticDatabase(const std::string& root, const SyntheticDatabase& shape);
+
+// A database shaped like the shipped one, at any size.
+struct RealDatabase {
+    int sections = 21;
+    int entriesPerSection = 360;
+    // Entries of several megabytes: the first about largeEntryBytes with lines of some 25
+    // characters and a few of 5,000 to 15,000, the next ones larger (1.7x, 3x, 1.7x, 3x, ...).
+    int largeEntries = 3;
+    size_t largeEntryBytes = size_t{3} << 20;
+    unsigned seed = 1;
+};
+
+// Writes a real-shaped database under `root` (created), the same bytes for the same shape:
+// section names like "PlayStation 2 (English)"; entry names with brackets, commas, apostrophes
+// and ☆, thousands of them sharing long prefixes, some in Windows-1251 bytes; texts in English,
+// Russian Windows-1251 and Russian UTF-8, mostly CR LF, some with a code line of 2,000 to
+// 15,000 characters without a blank (codes joined by "+"); "level select" and "выбор уровня"
+// (either case) in about one text in fifty. Returns the entries' paths relative to the root,
+// "section/entry", in the order written.
+std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDatabase& shape);
 
 }  // namespace varmelik::testing

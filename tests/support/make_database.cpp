@@ -1,23 +1,44 @@
-// Writes a synthetic cheat database for tests and benchmarks:
-//   varmelik-make-database <root> <sections> <entries per section> [needle every N entries]
+// Writes a cheat database for tests and benchmarks:
+//   varmelik-make-database ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]
+//       the small synthetic one, every entry a few lines of Windows-1251
+//   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]
+//       one shaped like the shipped database (see WriteRealDatabase)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "database_builder.h"
 
 int main(int argc, char** argv) {
+    const bool real = argc > 1 && std::string_view(argv[1]) == "--real";
+    if (real) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]\n"
+                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    varmelik::testing::SyntheticDatabase shape;
-    shape.sections = std::atoi(argv[2]);
-    shape.entriesPerSection = std::atoi(argv[3]);
-    shape.needleEvery = argc == 5 ? std::atoi(argv[4]) : 0;
     try {
-        varmelik::testing::WriteSyntheticDatabase(argv[1], shape);
+        if (real) {
+            varmelik::testing::RealDatabase shape;
+            shape.sections = std::atoi(argv[2]);
+            shape.entriesPerSection = std::atoi(argv[3]);
+            if (argc == 5) {
+                shape.largeEntries = std::atoi(argv[4]);
+            }
+            varmelik::testing::WriteRealDatabase(argv[1], shape);
+        } else {
+            varmelik::testing::SyntheticDatabase shape;
+            shape.sections = std::atoi(argv[2]);
+            shape.entriesPerSection = std::atoi(argv[3]);
+            shape.needleEvery = argc == 5 ? std::atoi(argv[4]) : 0;
+            varmelik::testing::WriteSyntheticDatabase(argv[1], shape);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,0 +1,33 @@
+// Lists a database as the program does, then searches every listed text for a phrase and prints
+// how many entries hold it; run whole under a timer against grep by bench/run-all.sh.
+//   find_text_probe ROOT PHRASE     search, print "FOUND UNREADABLE"
+//   find_text_probe ROOT --list     list only, print the number of entries (the memory floor)
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalogue.h"
+#include "fake_window.h"
+#include "full_text.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s ROOT PHRASE | %s ROOT --list\n", argv[0], argv[0]);
+        return 2;
+    }
+    varmelik::testing::FakeWindow window;
+    varmelik::Catalogue catalogue(window, argv[1]);
+    catalogue.RebuildCatalogue();
+    const std::span<const std::string> entries(catalogue.EntryPaths().data(),
+                                               static_cast<size_t>(catalogue.EntryCount()));
+    if (std::string_view(argv[2]) == "--list") {
+        std::printf("%zu\n", entries.size());
+        return 0;
+    }
+    varmelik::FullTextControl control;
+    const varmelik::FullTextResult result =
+        varmelik::FindTextInEntries(catalogue.Root(), entries, argv[2], control);
+    std::printf("%zu %d\n", result.matches.size(), result.unreadable);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varmelik {
+
+// Search inside every listed game's text.
+//
+// A phrase is matched in the text the user sees: each entry decoded as UTF-8 or Windows-1251
+// (IsUtf8Text decides), lines ended, cut at its first NUL. Latin and Cyrillic letters match
+// either case (FoldCase). A match never spans a line end, so a phrase holding CR or LF, like an
+// empty phrase or one holding NUL, matches nothing. Nothing is written anywhere and nothing is
+// kept between searches: every search reads the files again.
+//
+// Typical use from the interface:
+//   FullTextControl control;                       // outlives the worker thread
+//   std::thread worker([&] { result = FindTextInEntries(root, paths, phrase, control); });
+//   ... a timer shows control.Progress() ...; Esc calls control.Cancel();
+//   worker.join();  // prompt after Cancel
+
+// Counts so far; scanned counts every entry done, the unreadable ones included.
+struct FullTextProgress {
+    int scanned = 0;
+    int found = 0;
+    int unreadable = 0;
+};
+
+// Shared by the thread running one search and any thread watching it. One per search.
+class FullTextControl {
+public:
+    // Stops the search soon: workers look at the flag between files and between reads of a file.
+    void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+    bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    FullTextProgress Progress() const;
+
+private:
+    friend class FullTextSearch;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<int> scanned_{0};
+    std::atomic<int> found_{0};
+    std::atomic<int> unreadable_{0};
+};
+
+struct FullTextResult {
+    std::vector<int> matches;  // indices into the entry list, ascending; empty when cancelled
+    int unreadable = 0;        // entries that could not be read: skipped, never an error
+    bool cancelled = false;
+};
+
+struct FullTextOptions {
+    // Threads scanning, the calling one included; 0 takes one per core (at most 8).
+    int threads = 0;
+    // Each thread reads a text whole into a buffer of this size; a larger text is read in steps
+    // of it, so memory stays at one buffer per thread whatever the entries' sizes.
+    size_t bufferBytes = size_t{8} << 20;
+};
+
+// Finds the entries whose text holds `phrase` (UTF-8). `entries` are paths relative to `root`,
+// as Catalogue::EntryPaths holds them (pass its first EntryCount() slots). Blocks until every
+// entry is scanned or the search is cancelled, so call it off the interface thread.
+FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options = {});
+
+// The same test for one text held in memory, its bytes as they are on disk.
+bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase);
+
+}  // namespace varmelik

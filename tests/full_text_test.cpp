@@ -1,0 +1,316 @@
+#include "full_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "database_builder.h"
+#include "entry_text.h"
+#include "temp_folder.h"
+#include "text_encoding.h"
+
+#include "case_name.h"
+
+namespace varmelik {
+namespace {
+
+using namespace std::string_literals;
+
+// What the user would find: the text as the viewer shows it, searched letter by letter with
+// both sides case-folded.
+bool ShownTextHolds(std::string_view bytes, std::string_view phrase) {
+    const std::string text = NormalizeEntryText(bytes);
+    std::u16string shown(text.size(), u'\0');
+    shown.resize(DecodeEntryText(text, shown.data()));
+    if (phrase.empty() || phrase.find_first_of("\r\n"s + '\0') != std::string_view::npos) {
+        return false;
+    }
+    std::u16string wanted = DisplayName(phrase);  // UTF-8 on this system, as the phrase is
+    for (std::u16string* s : {&shown, &wanted}) {
+        for (char16_t& unit : *s) {
+            unit = static_cast<char16_t>(FoldCase(unit));
+        }
+    }
+    return shown.find(wanted) != std::u16string::npos;
+}
+
+// A small database holding every kind of text and every kind of entry that cannot be read.
+class FullTextDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = temp / "files";
+        testing::MakeFolder(root);
+        testing::MakeFolder(root + "/English");
+        testing::MakeFolder(root + "/Russian");
+        Add("English/Alpha [USA], 'v1.1' \xE2\x98\x86.txt",
+            "Alpha\r\nLevel Select: at the title press Up, Up, Down\r\n");
+        Add("English/Bravo.txt", "5F636D4D+00000794+1F2E3D4C\nlevel\nselect\rlevel\r\nselect\n");
+        Add("English/Charlie.txt", "press LEVEL\0 SELECT; zebra\r\n"s);
+        // "Выбор уровня" and "ЁЛКА" in Windows-1251.
+        Add("Russian/Delta.txt",
+            "\xC2\xFB\xE1\xEE\xF0 \xF3\xF0\xEE\xE2\xED\xFF\r\n\xA8\xCB\xCA\xC0\r\n");
+        // "ВЫБОР УРОВНЯ" and "ёлка" in UTF-8.
+        Add("Russian/Echo.txt",
+            "\xD0\x92\xD0\xAB\xD0\x91\xD0\x9E\xD0\xA0 "
+            "\xD0\xA3\xD0\xA0\xD0\x9E\xD0\x92\xD0\x9D\xD0\xAF"
+            "\r\n\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0\r\n");
+        // A byte-order mark, then "выбор уровня", a byte that does not decode, and a lone CR.
+        Add("Russian/Foxtrot.txt",
+            "\xEF\xBB\xBF\xD0\xB2\xD1\x8B\xD0\xB1\xD0\xBE\xD1\x80 "
+            "\xD1\x83\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBD\xD1\x8F\xFF!\rlevel select\r");
+        // Valid UTF-8 ("АБ"), though its bytes would read as "РђР‘" in Windows-1251.
+        Add("Russian/Golf.txt", "\xD0\x90\xD0\x91\n");
+        testing::MakeFolder(root + "/English/Hotel folder");
+        entries.push_back("English/Hotel folder");
+        ASSERT_EQ(mkfifo((root + "/English/India.txt").c_str(), 0644), 0);
+        entries.push_back("English/India.txt");
+        entries.push_back("English/Juliett removed.txt");
+        std::filesystem::create_symlink(root + "/nowhere", root + "/English/Kilo.txt");
+        entries.push_back("English/Kilo.txt");
+    }
+
+    void Add(const std::string& path, std::string_view bytes) {
+        testing::WriteBytes(root + "/" + path, bytes);
+        entries.push_back(path);
+        texts.emplace_back(bytes);
+    }
+
+    FullTextResult Find(std::string_view phrase, FullTextOptions options = {}) {
+        FullTextControl control;
+        FullTextResult result = FindTextInEntries(root, entries, phrase, control, options);
+        progress = control.Progress();
+        return result;
+    }
+
+    testing::TempFolder temp;
+    std::string root;
+    std::vector<std::string> entries;
+    std::vector<std::string> texts;  // of the readable entries, which come first
+    FullTextProgress progress;
+};
+
+constexpr int kAlpha = 0, kBravo = 1, kDelta = 3, kEcho = 4, kFoxtrot = 5, kGolf = 6;
+constexpr int kUnreadable = 4;
+
+struct PhraseCase {
+    std::string name;
+    std::string phrase;
+    std::vector<int> games;
+};
+
+class FullTextPhrases : public FullTextDatabase,
+                        public ::testing::WithParamInterface<PhraseCase> {};
+
+TEST_P(FullTextPhrases, ListsTheGamesWhoseShownTextHoldsIt) {
+    const PhraseCase& row = GetParam();
+    for (const int threads : {1, 2, 3}) {
+        for (const size_t buffer : {size_t{8} << 20, size_t{1}}) {
+            const FullTextResult result = Find(row.phrase, {threads, buffer});
+            EXPECT_EQ(result.matches, row.games) << threads << " threads, buffer " << buffer;
+            EXPECT_FALSE(result.cancelled);
+        }
+    }
+    // The reference: the texts as the viewer shows them.
+    std::vector<int> shown;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (ShownTextHolds(texts[i], row.phrase)) {
+            shown.push_back(static_cast<int>(i));
+        }
+    }
+    EXPECT_EQ(shown, row.games) << "the table disagrees with the viewer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullTextPhrases,
+    ::testing::Values(
+        PhraseCase{"AsciiLowerCase", "level select", {kAlpha, kFoxtrot}},
+        PhraseCase{"AsciiUpperCase", "LEVEL SELECT", {kAlpha, kFoxtrot}},
+        PhraseCase{"AsciiMixedCase", "lEvEl SeLeCt", {kAlpha, kFoxtrot}},
+        PhraseCase{"CodeOfHexDigits", "5f636d4d+00000794", {kBravo}},
+        PhraseCase{"OneLetter", "Z", {}}, PhraseCase{"AfterTheNul", "zebra", {}},
+        PhraseCase{"AcrossTheNul", "level select;", {}},
+        PhraseCase{"PhraseWithLf", "level\nselect", {}},
+        PhraseCase{"PhraseWithCrLf", "level\r\nselect", {}}, PhraseCase{"Empty", "", {}},
+        PhraseCase{
+            "CyrillicLowerIn1251AndUtf8",
+            "\xD0\xB2\xD1\x8B\xD0\xB1\xD0\xBE\xD1\x80 \xD1\x83\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBD"
+            "\xD1\x8F",
+            {kDelta, kEcho, kFoxtrot}},
+        PhraseCase{
+            "CyrillicUpperIn1251AndUtf8",
+            "\xD0\x92\xD0\xAB\xD0\x91\xD0\x9E\xD0\xA0 \xD0\xA3\xD0\xA0\xD0\x9E\xD0\x92\xD0\x9D"
+            "\xD0\xAF",
+            {kDelta, kEcho, kFoxtrot}},
+        PhraseCase{"SmallYo", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", {kDelta, kEcho}},
+        PhraseCase{"CapitalYo", "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90", {kDelta, kEcho}},
+        PhraseCase{"YeIsNotYo", "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0", {}},
+        PhraseCase{"Utf8BytesThatLookLike1251", "\xD0\xB0\xD0\xB1", {kGolf}},
+        PhraseCase{"1251ReadingOfAUtf8Text", "\xD1\x80\xD1\x92", {}},
+        PhraseCase{"ReplacementForABadByte", "\xD1\x8F\xEF\xBF\xBD!", {kFoxtrot}},
+        PhraseCase{"ByteOrderMarkIsNotText", "\xEF\xBB\xBF\xD0\xB2", {}}),
+    testing::CaseName());
+
+TEST_F(FullTextDatabase, CountsWhatCannotBeReadAndSkipsIt) {
+    const FullTextResult result = Find("level select");
+    EXPECT_EQ(result.unreadable, kUnreadable);
+    EXPECT_EQ(progress.unreadable, kUnreadable);
+    EXPECT_EQ(progress.scanned, static_cast<int>(entries.size()));
+    EXPECT_EQ(progress.found, 2);
+}
+
+TEST_F(FullTextDatabase, CancelledBeforeItStartsReadsNothing) {
+    FullTextControl control;
+    control.Cancel();
+    const FullTextResult result = FindTextInEntries(root, entries, "level", control);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.matches.empty());
+    EXPECT_EQ(control.Progress().scanned, 0);
+}
+
+TEST_F(FullTextDatabase, CancelFromAnotherThreadStopsTheScan) {
+    // The same entries over and over: far more work than the few batches before the cancel.
+    std::vector<std::string> many;
+    for (int i = 0; i < 100000; ++i) {
+        many.push_back(entries[static_cast<size_t>(i) % entries.size()]);
+    }
+    FullTextControl control;
+    std::thread watcher([&control] {
+        while (control.Progress().scanned == 0) {
+            std::this_thread::yield();
+        }
+        control.Cancel();
+    });
+    const FullTextResult result = FindTextInEntries(root, many, "level select", control, {2});
+    watcher.join();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.matches.empty()) << "a cancelled search lists nothing";
+    EXPECT_LT(control.Progress().scanned, 100000);
+}
+
+// Random texts built from the pieces that matter (both encodings, both cases, line ends, NULs,
+// byte-order marks, bytes that do not decode) against the viewer's reading of them: in memory,
+// and from files read in steps smaller than the texts.
+TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
+    // The first kUtf8Safe pieces keep a text valid UTF-8, so that half the texts read as UTF-8.
+    constexpr size_t kUtf8Safe = 18;
+    const std::vector<std::string> pieces = {"a",
+                                             "A",
+                                             "b",
+                                             "B",
+                                             " ",
+                                             "\r",
+                                             "\n",
+                                             "\r\n",
+                                             "\0"s,
+                                             "\xD0\xB2",
+                                             "\xD0\x92",
+                                             "\xD0\x81",
+                                             "\xD1\x91",
+                                             "\xC3\xA9",
+                                             "\xC3\x89",
+                                             "\xEF\xBF\xBD",
+                                             "\xEF\xBB\xBF",
+                                             "\xF0\x9F\x8E\xAE",
+                                             "\xE2",
+                                             "\xC2",
+                                             "\xA8",
+                                             "\xB8",
+                                             "\x98",
+                                             "\xFF",
+                                             "\xD0",
+                                             "\x80"};
+    const std::vector<std::string> phrases = {"a",
+                                              "Ab",
+                                              "a b",
+                                              "\xD0\xB2",
+                                              "\xD0\x92\xD0\x92",
+                                              "\xD0\xB2\xD1\x91",
+                                              "\xD0\x81",
+                                              "a\xD0\x92",
+                                              "\xC3\xA9",
+                                              "\xC3\x89"
+                                              "a",
+                                              "\xEF\xBF\xBD",
+                                              "a\xEF\xBF\xBD",
+                                              "\xF0\x9F\x8E\xAE",
+                                              "\xD1\x80\xD0\x82",
+                                              "\xD0\xB2 ",
+                                              "b\r",
+                                              "\n"};
+    std::mt19937 random(20240613);
+    testing::TempFolder temp;
+    const std::string root = temp / "files";
+    testing::MakeFolder(root);
+    std::vector<std::string> texts;
+    std::vector<std::string> entries;
+    for (int t = 0; t < 400; ++t) {
+        const bool utf8 = t % 2 == 0;
+        std::string text = random() % 5 == 0 ? "\xEF\xBB\xBF" : "";
+        const size_t length = random() % 120;
+        for (size_t i = 0; i < length; ++i) {
+            const std::string& piece = utf8 && random() % 8 != 0 ? pieces[random() % kUtf8Safe]
+                                                                 : pieces[random() % pieces.size()];
+            text += piece;
+        }
+        texts.push_back(text);
+        entries.push_back("text " + std::to_string(t));
+        testing::WriteBytes(root + "/" + entries.back(), text);
+    }
+    for (const std::string& phrase : phrases) {
+        std::vector<int> shown;
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const bool expected = ShownTextHolds(texts[t], phrase);
+            EXPECT_EQ(TextHoldsPhrase(texts[t], phrase), expected)
+                << "phrase " << phrase << " text " << t;
+            if (expected) {
+                shown.push_back(static_cast<int>(t));
+            }
+        }
+        FullTextControl control;
+        const FullTextResult result = FindTextInEntries(root, entries, phrase, control, {2, 1});
+        EXPECT_EQ(result.matches, shown) << "read in steps, phrase " << phrase;
+    }
+}
+
+// The real-shaped generator's output: one thread and several agree, and agree with the viewer.
+TEST(FullTextAgreement, OnARealShapedDatabase) {
+    testing::TempFolder temp;
+    const std::string root = temp / "files";
+    testing::RealDatabase shape;
+    shape.sections = 3;
+    shape.entriesPerSection = 150;
+    shape.largeEntries = 1;
+    shape.largeEntryBytes = 600 * 1024;
+    const std::vector<std::string> entries = testing::WriteRealDatabase(root, shape);
+    ASSERT_EQ(entries.size(), 450u);
+    for (const std::string& phrase : {"level select"s,
+                                      "\xD0\x92\xD0\xAB\xD0\x91\xD0\x9E\xD0\xA0"
+                                      " \xD1\x83\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBD"
+                                      "\xD1\x8F"s,
+                                      "+0000"s}) {
+        std::vector<int> shown;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto text = LoadEntryText(root + "/" + entries[i]);
+            ASSERT_TRUE(text.has_value()) << entries[i];
+            if (ShownTextHolds(*text, phrase)) {
+                shown.push_back(static_cast<int>(i));
+            }
+        }
+        EXPECT_FALSE(shown.empty()) << phrase;
+        for (const FullTextOptions options :
+             {FullTextOptions{1}, FullTextOptions{2}, FullTextOptions{4, 4096}}) {
+            FullTextControl control;
+            const FullTextResult result =
+                FindTextInEntries(root, entries, phrase, control, options);
+            EXPECT_EQ(result.matches, shown) << phrase << ", " << options.threads << " threads";
+            EXPECT_EQ(result.unreadable, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varmelik
