@@ -54,7 +54,8 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
 
     memoFont_ = ui_->Memo1->font();
     entryText_ = new SlicedText(ui_->Memo1);
-    finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindStatus, ui_->Memo1);
+    finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindEverywhere, ui_->FindStatus,
+                             ui_->Memo1);
     ui_->ListBox1->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
     ui_->Edit1->installEventFilter(this);
     ui_->Memo1->installEventFilter(this);
