@@ -85,16 +85,30 @@ void Catalogue::ScanSection(const std::string& section) {
     }
 }
 
-void Catalogue::StorePath(std::string_view section, std::string_view entry) {
+std::string& Catalogue::NextSlot() {
     if (static_cast<size_t>(entryCount_) == entryPaths_.size()) {
         entryPaths_.emplace_back();
     }
     // Rewritten in place: a slot's old storage is reused by every later rebuild.
-    std::string& slot = entryPaths_[static_cast<size_t>(entryCount_)];
+    return entryPaths_[static_cast<size_t>(entryCount_++)];
+}
+
+void Catalogue::StorePath(std::string_view section, std::string_view entry) {
+    std::string& slot = NextSlot();
     slot.assign(section);
     slot.push_back(kPathSeparator);
     slot.append(entry);
-    ++entryCount_;
+}
+
+void Catalogue::ListEntries(std::vector<std::string> names, const std::vector<std::string>& paths) {
+    entryCount_ = 0;
+    window_.ClearGameList();
+    for (const std::string& path : paths) {
+        NextSlot().assign(path);
+    }
+    if (!names.empty()) {
+        window_.AppendGameRows(std::move(names));
+    }
 }
 
 void Catalogue::ListBox1Click() {

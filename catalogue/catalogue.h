@@ -26,6 +26,10 @@ public:
     // Appends the matching entries of one section to the game list and to EntryPaths.
     void ScanSection(const std::string& section);
 
+    // Lists exactly `names`, with `paths` (relative to the root) their paths, in this order, as a
+    // rebuild would: the game list and EntryPaths agree. The section chooser is left as it is.
+    void ListEntries(std::vector<std::string> names, const std::vector<std::string>& paths);
+
     // Shows the entry of the selected row in the text view, or reports why it cannot be opened.
     void ListBox1Click();
 
@@ -39,6 +43,7 @@ public:
 
 private:
     void StorePath(std::string_view section, std::string_view entry);
+    std::string& NextSlot();
 
     MainWindowPort& window_;
     std::string root_;

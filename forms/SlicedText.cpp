@@ -30,6 +30,7 @@ void SlicedText::Show(QString text) {
     } else {
         text_.clear();
         next_ = 0;
+        emit Loaded();
     }
 }
 
@@ -52,6 +53,7 @@ void SlicedText::AddNextSlice() {
         timer_.stop();
         text_.clear();
         next_ = 0;
+        emit Loaded();
     }
 }
 

@@ -22,6 +22,10 @@ public:
     void Show(QString text);
     bool Loading() const { return next_ < text_.size(); }
 
+signals:
+    // The whole text is in the view.
+    void Loaded();
+
 private:
     qsizetype SliceEnd(qsizetype from) const;
     void AddNextSlice();

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "InfoDialog.h"
 #include "ViewText.h"
@@ -36,6 +37,7 @@ TForm1::TForm1(const QString& root, QWidget* parent)
 TForm1::TForm1(std::string root, std::string label, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
+      root_(root),
       catalogue_(*this, std::move(root), std::move(label)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
@@ -60,6 +62,22 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
     ui_->Edit1->installEventFilter(this);
     ui_->Memo1->installEventFilter(this);
     AddShortcuts();
+
+    textSearch_ = new TextSearch(this);
+    textSearchProgress_ = new QTimer(this);
+    connect(finder_, &TextFinder::EverywhereRequested, this, &TForm1::StartTextSearch);
+    connect(textSearch_, &TextSearch::Finished, this, &TForm1::ListTextSearchResult);
+    connect(textSearchProgress_, &QTimer::timeout, this, &TForm1::ShowTextSearchProgress);
+    connect(entryText_, &SlicedText::Loaded, this, [this] {
+        // A game found by its text opens on the first match.
+        if (phraseListed_) {
+            finder_->FindFirst(searchedPhrase_);
+        }
+    });
+    connect(ui_->CaseOffer, &QPushButton::clicked, this, [this] {
+        catalogue_.RebuildCatalogue(NameMatch::IgnoreCase);
+        OfferOtherCase();
+    });
 
     ui_->ComboBox1->installEventFilter(this);
     connect(ui_->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
@@ -87,9 +105,122 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::Rebuild() {
+    // Any name search ends a search in the texts.
+    CancelTextSearch();
+    phraseListed_ = false;
     catalogue_.RebuildCatalogue();
-    // An empty result says so in the list's place until the next rebuild.
+    OfferOtherCase();
+}
+
+void TForm1::OfferOtherCase() {
+    // An empty result says so in the list's place until the next rebuild; when the search text
+    // in other letter case would find games, a button below offers them for this search.
+    const bool empty = games_.rowCount() == 0;
+    ui_->ListBox1->ShowEmptyMessage(empty);
+    const int others = catalogue_.FoldedMatchCount();
+    const bool offer = empty && others > 0;
+    if (offer) {
+        const QString text = QStringLiteral("Искать без учёта регистра (%1)").arg(others);
+        ui_->CaseOffer->setText(text);
+        ui_->CaseOffer->setAccessibleName(text);
+        ui_->CaseOffer->raise();
+    }
+    ui_->CaseOffer->setVisible(offer);
+}
+
+// The window's choice and search text as a rebuild reads them, with the rows and paths kept
+// aside: what the list would show, without showing it.
+class TForm1::PendingListing final : public MainWindowPort {
+public:
+    explicit PendingListing(MainWindowPort& window) : window_(window) {}
+
+    std::vector<std::string> rows;
+
+    void ClearGameList() override { rows.clear(); }
+    void AppendGameRows(std::vector<std::string> names) override {
+        rows.insert(rows.end(), std::make_move_iterator(names.begin()),
+                    std::make_move_iterator(names.end()));
+    }
+    int SelectedGameRow() const override { return -1; }
+    int SectionItemCount() const override { return window_.SectionItemCount(); }
+    void ClearSectionItems() override {}
+    void AppendSectionItem(const std::string&) override {}
+    int SelectedSectionIndex() const override { return window_.SelectedSectionIndex(); }
+    std::string SectionText() const override { return window_.SectionText(); }
+    std::string SearchText() const override { return window_.SearchText(); }
+    void SetEntryText(std::string) override {}
+    void ShowMessage(const std::string& text) override { window_.ShowMessage(text); }
+    void ShowError(const std::string& text) override { window_.ShowError(text); }
+    [[noreturn]] void ExitProcess(int status) override {
+        window_.ExitProcess(status);
+        std::abort();  // not reached: the window's way out ends the process
+    }
+
+private:
+    MainWindowPort& window_;
+};
+
+void TForm1::StartTextSearch(const QString& phrase) {
+    CancelTextSearch();
+    // The games of the chosen sections that the search box selects, as a rebuild lists them.
+    PendingListing pending(*this);
+    Catalogue candidates(pending, root_);
+    candidates.RebuildCatalogue();
+    candidateNames_ = std::move(pending.rows);
+    candidatePaths_.assign(candidates.EntryPaths().begin(),
+                           candidates.EntryPaths().begin() + candidates.EntryCount());
+    searchedPhrase_ = phrase;
+    phraseListed_ = false;
+    finder_->SetStatus(QString());
+    textSearch_->Start(root_, candidatePaths_, phrase.toStdString());
+    // Progress shows only when the search takes long enough to be noticed.
+    textSearchProgress_->start(200);
+}
+
+void TForm1::ShowTextSearchProgress() {
+    const FullTextProgress progress = textSearch_->Progress();
+    QString text =
+        QStringLiteral("просмотрено: %1, найдено: %2").arg(progress.scanned).arg(progress.found);
+    if (progress.unreadable > 0) {
+        text += QStringLiteral(", не прочитано: %1").arg(progress.unreadable);
+    }
+    finder_->SetStatus(text);
+    textSearchProgress_->start(100);
+}
+
+void TForm1::ListTextSearchResult(const FullTextResult& result) {
+    textSearchProgress_->stop();
+    std::vector<std::string> names;
+    std::vector<std::string> paths;
+    names.reserve(result.matches.size());
+    paths.reserve(result.matches.size());
+    for (const int match : result.matches) {
+        names.push_back(std::move(candidateNames_[static_cast<size_t>(match)]));
+        paths.push_back(std::move(candidatePaths_[static_cast<size_t>(match)]));
+    }
+    candidateNames_.clear();
+    candidatePaths_.clear();
+    catalogue_.ListEntries(std::move(names), paths);
+    phraseListed_ = true;
     ui_->ListBox1->ShowEmptyMessage(games_.rowCount() == 0);
+    ui_->CaseOffer->hide();
+    QString text = QStringLiteral("найдено в %1 играх").arg(result.matches.size());
+    if (result.unreadable > 0) {
+        text += QStringLiteral(", не прочитано: %1").arg(result.unreadable);
+    }
+    finder_->SetStatus(text);
+}
+
+bool TForm1::CancelTextSearch() {
+    if (!textSearch_->Running()) {
+        return false;
+    }
+    textSearch_->Cancel();
+    textSearchProgress_->stop();
+    candidateNames_.clear();
+    candidatePaths_.clear();
+    finder_->SetStatus(QStringLiteral("поиск прерван"));
+    return true;
 }
 
 void TForm1::AddShortcuts() {
@@ -99,6 +230,7 @@ void TForm1::AddShortcuts() {
         }
     };
     add({QKeySequence::Find}, [this] { finder_->Open(); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { finder_->Open(true); });
     add({QKeySequence(Qt::Key_F3)}, [this] { finder_->Next(); });
     add({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { finder_->Previous(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)},
@@ -182,7 +314,11 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
                 BitBtn1Click();
                 return;
             case Qt::Key_Escape:
-                // Esc closes the find bar first; only then does it clear the search.
+                // Esc stops a search in the texts, then closes the find bar; only then does it
+                // clear the search.
+                if (CancelTextSearch()) {
+                    return;
+                }
                 if (finder_->IsOpen()) {
                     finder_->Close();
                 } else {

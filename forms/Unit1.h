@@ -7,6 +7,7 @@
 #include "GameListView.h"
 #include "SlicedText.h"
 #include "TextFinder.h"
+#include "TextSearch.h"
 #include "catalogue.h"
 #include "main_window_port.h"
 
@@ -46,6 +47,8 @@ public:
     const GameListModel& Games() const { return games_; }
     // True while a long entry text is still going into the text view.
     bool EntryTextLoading() const { return entryText_->Loading(); }
+    // True while the games' texts are searched ("Во всех играх").
+    bool TextSearchRunning() const { return textSearch_->Running(); }
 
     // MainWindowPort
     void ClearGameList() override;
@@ -81,17 +84,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class PendingListing;
+
     static void ShowModal(QDialog* dialog);
     void Rebuild();
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);
     void PlaceControls();
+    void StartTextSearch(const QString& phrase);
+    void ShowTextSearchProgress();
+    void ListTextSearchResult(const FullTextResult& result);
+    bool CancelTextSearch();
+    void OfferOtherCase();
 
     std::unique_ptr<Ui::TForm1> ui_;
     GameListModel games_;
     TextFinder* finder_ = nullptr;
     SlicedText* entryText_ = nullptr;
+    TextSearch* textSearch_ = nullptr;
+    QTimer* textSearchProgress_ = nullptr;
+    QString searchedPhrase_;  // the phrase of the text search running or last listed
+    bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
+    std::vector<std::string> candidateNames_;  // what the running text search looks through
+    std::vector<std::string> candidatePaths_;
+    std::string root_;
     QFont memoFont_;
     Catalogue catalogue_;
     Dialogs dialogs_;

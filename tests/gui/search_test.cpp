@@ -1,0 +1,256 @@
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "Startup.h"
+#include "Unit1.h"
+#include "gui_support.h"
+
+using namespace Qt::StringLiterals;
+using varmelik::TForm1;
+using varmelik::testing::WriteFile;
+
+namespace {
+
+// Every accessible object below `root`, as a screen reader walks the tree.
+void Walk(QAccessibleInterface* root, QList<QAccessibleInterface*>& seen) {
+    seen << root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i)) {
+            Walk(child, seen);
+        }
+    }
+}
+
+bool ReachableByName(QWidget* window, const QString& name, QAccessible::Role role) {
+    QList<QAccessibleInterface*> seen;
+    Walk(QAccessible::queryAccessibleInterface(window), seen);
+    for (QAccessibleInterface* item : seen) {
+        if (item->text(QAccessible::Name) == name && item->role() == role &&
+            !item->state().invisible) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Finding games past the letter case of their names, and by a phrase inside their texts.
+class SearchTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> window_;
+
+    QString Root() const { return dir_->filePath(u"files"_s); }
+    void Entry(const QString& section, const QString& name, const QByteArray& text) {
+        QVERIFY(QDir(Root()).mkpath(section));
+        WriteFile(Root() + u'/' + section + u'/' + name, text);
+    }
+    template <class T>
+    T* Find(const char* name) const {
+        return varmelik::testing::Child<T>(window_.get(), name);
+    }
+    QStringList Rows() const {
+        QStringList rows;
+        const QAbstractItemModel* model = Find<QListView>("ListBox1")->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            rows << model->index(i, 0).data().toString();
+        }
+        return rows;
+    }
+    // Row i and slot i of the path table name the same game.
+    bool PathsMatchRows() const {
+        const QStringList rows = Rows();
+        if (window_->Entries().EntryCount() != rows.size()) {
+            return false;
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString path =
+                QString::fromStdString(window_->Entries().EntryPaths()[static_cast<size_t>(i)]);
+            if (!path.endsWith(u'/' + rows[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+    void SearchNames(const QString& text) {
+        Search()->setFocus();
+        Search()->setText(text);
+        QTest::keyClick(Search(), Qt::Key_Return);
+    }
+    // Ctrl+Shift+F, the phrase, Enter; waits for the result.
+    void SearchTexts(const QString& phrase) {
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+        QVERIFY(Find<QCheckBox>("FindEverywhere")->isChecked());
+        Find<QLineEdit>("FindEdit")->setText(phrase);
+        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QTRY_VERIFY(!window_->TextSearchRunning());
+    }
+    QString Status() const { return Find<QLabel>("FindStatus")->text(); }
+
+private slots:
+    void initTestCase() { varmelik::PrepareApplication(); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        Entry(u"NES (ENG)"_s, u"Super Mario Bros.txt"_s, "Level select: hold A\r\nWarp zone\r\n");
+        Entry(u"NES (ENG)"_s, u"Mario Kart.txt"_s, "LEVEL SELECT\r\nnothing else\r\n");
+        Entry(u"NES (ENG)"_s, u"Sonic.txt"_s, "level\r\nselect\r\n");  // across a line end
+        Entry(u"NES (ENG)"_s, u"Zelda.txt"_s, QByteArray("Intro\0level select", 18));
+        // "Выбор уровня" in Windows-1251 and in UTF-8.
+        Entry(u"PC (RUS)"_s, u"Марио.txt"_s, "\xC2\xFB\xE1\xEE\xF0 \xF3\xF0\xEE\xE2\xED\xFF\r\n");
+        Entry(u"PC (RUS)"_s, u"Тетрис.txt"_s, "ВЫБОР УРОВНЯ: F1\n");
+        Entry(u"PC (RUS)"_s, u"Пустая.txt"_s, "");
+        window_ = std::make_unique<TForm1>(Root());
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        dir_.reset();
+    }
+
+    void otherCaseIsOfferedWhenNothingMatches_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("Latin") << u"mario"_s
+                               << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
+        QTest::newRow("Cyrillic") << u"МАРИО"_s << QStringList{u"Марио.txt"_s};
+    }
+
+    void otherCaseIsOfferedWhenNothingMatches() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        auto* offer = Find<QPushButton>("CaseOffer");
+        SearchNames(typed);
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(offer->isVisible());
+        const QString text = u"Искать без учёта регистра (%1)"_s.arg(offered.size());
+        QCOMPARE(offer->text(), text);
+        QVERIFY(ReachableByName(window_.get(), text, QAccessible::Button));
+
+        // Tab from the search box, then Enter, lists them for this search only.
+        QCOMPARE(Focused(), Search());
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QCOMPARE(Focused(), offer);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCOMPARE(Rows(), offered);
+        QVERIFY(PathsMatchRows());
+        QVERIFY(!offer->isVisible());
+        QCOMPARE(Search()->text(), typed);
+
+        // The next Enter matches the letter case again; a click takes the offer too.
+        SearchNames(typed);
+        QCOMPARE(Rows(), QStringList());
+        QTest::mouseClick(offer, Qt::LeftButton);
+        QCOMPARE(Rows(), offered);
+    }
+
+    void noOfferWhereTheOtherCaseFindsNothingEither() {
+        SearchNames(u"Metroid"_s);
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(!Find<QPushButton>("CaseOffer")->isVisible());
+        SearchNames(u"Mario"_s);  // found as typed: nothing to offer
+        QCOMPARE(Rows().size(), 2);
+        QVERIFY(!Find<QPushButton>("CaseOffer")->isVisible());
+    }
+
+    void phraseFindsTheGamesWhoseTextsHoldIt_data() {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("games");
+        QTest::newRow("Latin, either case")
+            << u"Level Select"_s << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
+        QTest::newRow("Cyrillic in Windows-1251 and UTF-8 texts")
+            << u"выбор уровня"_s << QStringList{u"Марио.txt"_s, u"Тетрис.txt"_s};
+        QTest::newRow("nothing after a NUL, nothing across a line end")
+            << u"level select"_s.toUpper() << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
+        QTest::newRow("in no text") << u"invincible"_s << QStringList();
+    }
+
+    void phraseFindsTheGamesWhoseTextsHoldIt() {
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, games);
+        SearchTexts(phrase);
+        QCOMPARE(Rows(), games);
+        QVERIFY(PathsMatchRows());
+        QCOMPARE(Status(), u"найдено в %1 играх"_s.arg(games.size()));
+        if (games.isEmpty()) {
+            return;
+        }
+        // A game found opens on its first match, visible; F3 goes on within the text.
+        auto* list = Find<QListView>("ListBox1");
+        list->setCurrentIndex(list->model()->index(0, 0));
+        auto* memo = Find<QPlainTextEdit>("Memo1");
+        QTRY_COMPARE(memo->textCursor().selectedText().toLower(), phrase.toLower());
+        QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    }
+
+    void phraseSearchStaysWithinTheChosenSectionAndNameSearch() {
+        auto* chooser = Find<QComboBox>("ComboBox1");
+        chooser->setCurrentIndex(chooser->findText(u"NES (ENG)"_s));
+        emit chooser->activated(chooser->currentIndex());
+        SearchNames(u"Super"_s);
+        SearchTexts(u"level select"_s);
+        QCOMPARE(Rows(), QStringList{u"Super Mario Bros.txt"_s});
+        // Enter in the search box is the name search again.
+        SearchNames(u"Mario"_s);
+        QCOMPARE(Rows(), (QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s}));
+    }
+
+    void unreadableEntriesAreCountedNotReported() {
+        QVERIFY(QDir(Root()).mkpath(u"NES (ENG)/A folder entry"_s));
+        SearchTexts(u"warp"_s);
+        QCOMPARE(Rows(), QStringList{u"Super Mario Bros.txt"_s});
+        QCOMPARE(Status(), u"найдено в 1 играх, не прочитано: 1"_s);
+        QCOMPARE(varmelik::testing::VisibleTopLevels(), 1);  // no box
+    }
+
+    void escCancelsAndLeavesTheListAsItWas() {
+        const QStringList before = Rows();
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+        Find<QLineEdit>("FindEdit")->setText(u"level"_s);
+        // The result comes back through the event loop, so Esc before it returns cancels.
+        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QVERIFY(window_->TextSearchRunning());
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QVERIFY(!window_->TextSearchRunning());
+        QTest::qWait(100);
+        QCOMPARE(Rows(), before);
+        QVERIFY(PathsMatchRows());
+        QVERIFY(Find<QWidget>("FindBar")->isVisible());
+
+        // Then Esc closes the bar, and the next one clears the search as always.
+        SearchTexts(u"level select"_s);
+        QCOMPARE(Rows().size(), 2);
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QVERIFY(!Find<QWidget>("FindBar")->isVisible());
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QCOMPARE(Rows(), before);
+    }
+
+    void findBarControlsAreReachable() {
+        QTest::keySequence(window_.get(), QKeySequence::Find);
+        QVERIFY(!Find<QCheckBox>("FindEverywhere")->isChecked());
+        QVERIFY(ReachableByName(window_.get(), u"Во всех играх"_s, QAccessible::CheckBox));
+    }
+};
+
+QTEST_MAIN(SearchTest)
+#include "search_test.moc"
