@@ -329,6 +329,80 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
     EXPECT_EQ(window.rows, expected);
 }
 
+#ifndef _WIN32
+// The listing order of names shaped like a real collection's: long shared prefixes, case
+// variants, names equal but for case, Cyrillic in UTF-8 and in Windows-1251 side by side. The rows
+// are in the order the program has always listed them; the files are written in reverse.
+TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
+    const std::vector<std::string> ordered = {
+        "123.txt",
+        "[Hack] Mario.txt",
+        "_underscore.txt",
+        "Abc",
+        "abc",
+        "ABC.txt",
+        "aBc.txt",
+        "abc.txt",
+        "Final Fantasy 10.txt",
+        "Final Fantasy VII.txt",
+        "Final Fantasy vii.txt",
+        "FINAL FANTASY X-2.txt",
+        "Final Fantasy X.txt",
+        "Game title number 000012.txt",
+        "Game title number 000123 (Part 1).txt",
+        "Game title number 000123 (part 2).txt",
+        "Game title number 000123.txt",
+        "Game title number 0001234.txt",
+        "Mario's Tennis.txt",
+        "Mario, Luigi.txt",
+        "Mario.txt",
+        "POKEMON - Blue Version.txt",
+        "Pokemon - Blue Version.txt",
+        "pokemon - blue version.txt",
+        "Pokemon - Blue.txt",
+        "Pokemon - red version (Rev 1).txt",
+        "Pokemon - Red Version.txt",
+        "Pokemon - Yellow Version (USA, Europe).txt",
+        "Pokemon - Yellow Version [!].txt",
+        "Pokemon - Yellow Version ☆ Special.txt",
+        "Pokemon - Yellow Version, The.txt",
+        "Pokemon's Adventure.txt",
+        "Pokemon.txt",
+        "Zelda.txt",
+        "zelda.txt",
+        "Éclair.txt",
+        "éclair.txt",
+        "\xC0\xEB\xEB\xEE\xE4\xFB 2.txt",  // Аллоды 2.txt in Windows-1251
+        "Аллоды.txt",
+        "аллоды.txt",
+        "\xE0\xEB\xEB\xEE\xE4\xFB.txt",  // аллоды.txt in Windows-1251
+        "Дальнобойщики 2.txt",
+        "\xC4\xE0\xEB\xFC\xED\xEE\xE1\xEE\xE9\xF9\xE8\xEA\xE8 3.txt",  // Дальнобойщики 3.txt in
+                                                                       // Windows-1251
+        "\xC4\xC0\xCB\xDC\xCD\xCE\xC1\xCE\xC9\xD9\xC8\xCA\xC8.txt",  // ДАЛЬНОБОЙЩИКИ.txt in
+                                                                     // Windows-1251
+        "дальнобойщики.txt",
+        "Ежик.txt",
+        "\xC6\xF3\xEA.txt",  // Жук.txt in Windows-1251
+        "Жук.txt",
+        "\xC8\xE3\xF0\xE0 \xB9"
+        "5 \xAB\xD8\xE0\xF5\xEC\xE0\xF2\xFB\xBB.txt",  // Игра №5 «Шахматы».txt in Windows-1251
+        "Яблоко.txt",
+        "\xFF\xE1\xEB\xEE\xEA\xEE.txt",  // яблоко.txt in Windows-1251
+        "\xA8\xE6.txt",                  // Ёж.txt in Windows-1251
+        "Ёжик.txt",
+        "ёжик.txt",
+    };
+    Section("Games");
+    for (auto name = ordered.rbegin(); name != ordered.rend(); ++name) {
+        Entry("Games", *name);
+    }
+    const Catalogue catalogue = Rebuilt();
+    EXPECT_EQ(window.rows, ordered);
+    ExpectRowsMatchPaths(window, catalogue);
+}
+#endif
+
 class ViewerTest : public CatalogueTest {
 protected:
     Catalogue catalogue{window, root};
