@@ -8,6 +8,12 @@
 
 namespace varmelik {
 
+// How a rebuild matches the search text against names.
+enum class NameMatch {
+    ExactCase,   // as typed: the usual search
+    IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
+};
+
 // Turns the database folder tree into the main window's section chooser and game list, keeps the
 // path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
 class Catalogue {
@@ -19,10 +25,18 @@ public:
     // Refills the game list from the disk, narrowed by the chosen section and the search text.
     // Fills the section chooser when it is empty. Ends the process with status 1 when the root
     // cannot be opened.
-    void RebuildCatalogue();
+    //
+    // The search text (see MainWindowPort::SearchText) is matched in each name's own encoding
+    // (see EncodingOfName): it lists the names that hold it as typed, or with
+    // NameMatch::IgnoreCase, those that hold it ignoring the case of Latin and Cyrillic letters.
+    // Either way the same scan counts the names that hold it ignoring case: FoldedMatchCount().
+    void RebuildCatalogue(NameMatch match = NameMatch::ExactCase);
 
-    // Appends the matching entries of one section to the game list and to EntryPaths.
-    void ScanSection(const std::string& section);
+    // How many entries of the chosen sections the last rebuild found holding the search text
+    // ignoring letter case (exact matches included); 0 when the search text was empty. After an
+    // exact rebuild that listed nothing, this is what a rebuild with NameMatch::IgnoreCase would
+    // list.
+    int FoldedMatchCount() const { return foldedMatchCount_; }
 
     // Shows the entry of the selected row in the text view, or reports why it cannot be opened.
     void ListBox1Click();
@@ -33,15 +47,25 @@ public:
     const std::vector<std::string>& EntryPaths() const { return entryPaths_; }
     int EntryCount() const { return entryCount_; }
 
-    const std::string& Root() const { return root_; }
+    // Sections are listed on this many threads at most (at least 1); by default one per core.
+    // The result never depends on it.
+    void SetListingThreads(unsigned threads);
 
 private:
+    struct Query;
+    struct SectionScan;
+
+    // The entries of one section that the query selects, sorted. Reads only the disk, so
+    // sections can be scanned on several threads at once.
+    SectionScan ScanSection(const Query& query, std::string_view section) const;
     void StorePath(std::string_view section, std::string_view entry);
 
     MainWindowPort& window_;
     std::string root_;
     std::vector<std::string> entryPaths_;
     int entryCount_ = 0;
+    int foldedMatchCount_ = 0;
+    unsigned listingThreads_;
 };
 
 // Ends the process at once with `status`, after flushing the standard streams. No destructors run,

@@ -294,8 +294,8 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
                                             "Game 000001.txt",
                                             "Game 00000.txt",
                                             "Zebra",
-                                            "\xD0\xAF\xD0\xB1",
-                                            "\xD0\xB0\xD0\xB1",
+                                            "\xD0\xAF\xD0\xB1\xD0\xBB",
+                                            "\xD0\xB0\xD0\xB1\xD0\xB2",
                                             "abc",
                                             "ABC",
                                             "aBc",
@@ -303,7 +303,7 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
                                             "Same twelve bytes b",
                                             "Same twelve bytes",
                                             "x\xFF\xFE bad bytes",
-                                            "x\xC3\xBF"};
+                                            "x\xC3\xBF!"};
     Section("Games");
     for (const std::string& name : names) {
         Entry("Games", name);
