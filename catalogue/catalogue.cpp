@@ -24,7 +24,8 @@ constexpr size_t kParallelFromSections = 4;
 
 // Names of one or two characters are never sections or entries; this also drops "." and "..".
 bool LongEnough(std::string_view name, NameEncoding encoding) {
-    return name.size() > 2 && NameLength(name, encoding) > 2;
+    // A character takes at most four bytes, so only short names need counting.
+    return name.size() > 8 || (name.size() > 2 && NameLength(name, encoding) > 2);
 }
 
 // Runs work(i) for every i below `count`, on the calling thread and up to `helpers` more, and

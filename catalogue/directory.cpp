@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace varmelik {
@@ -36,6 +38,34 @@ size_t AppendCollation(std::string_view name, NameEncoding encoding, std::string
     return keyLength;
 }
 
+// a < b as unsigned bytes, as std::string_view compares them, eight bytes per step without a
+// library call: sorting spends most of its time here.
+bool BytesBefore(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y) {
+            // The first differing byte decides: the lowest set bit of x ^ y on a little-endian
+            // machine, the highest on a big-endian one.
+            const uint64_t differ = x ^ y;
+            const int shift = std::endian::native == std::endian::little
+                                  ? std::countr_zero(differ) & ~7
+                                  : (63 - std::countl_zero(differ)) & ~7;
+            return ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF);
+        }
+    }
+    for (; i < common; ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+    }
+    return a.size() < b.size();
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -61,8 +91,9 @@ void NameListing::DropLast() {
 }
 
 void NameListing::Sort() {
-    std::sort(records_.begin(), records_.end(),
-              [this](const Record& a, const Record& b) { return Collation(a) < Collation(b); });
+    std::sort(records_.begin(), records_.end(), [this](const Record& a, const Record& b) {
+        return BytesBefore(Collation(a), Collation(b));
+    });
 }
 
 int CompareNames(std::string_view a, std::string_view b) {

@@ -1,6 +1,8 @@
 #include "text_encoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace varmelik {
 namespace {
@@ -260,10 +262,31 @@ char32_t FoldCase(char32_t cp) {
 }
 
 void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string& out) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
     size_t pos = 0;
     while (pos < name.size()) {
+        // Plain ASCII is the common case: folded eight bytes at a time. Each byte is below 0x80,
+        // so adding to it never carries into the next one.
+        while (name.size() - pos >= 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, name.data() + pos, sizeof chunk);
+            if (chunk & kHighBits) {
+                break;
+            }
+            const uint64_t fromA = chunk + kOnes * (0x80 - 'A');
+            const uint64_t pastZ = chunk + kOnes * (0x80 - 'Z' - 1);
+            chunk |= (fromA & ~pastZ & kHighBits) >> 2;  // 0x80 >> 2 is the case bit 0x20
+            char folded[sizeof chunk];
+            std::memcpy(folded, &chunk, sizeof chunk);
+            out.append(folded, sizeof folded);
+            pos += sizeof chunk;
+        }
+        if (pos == name.size()) {
+            break;
+        }
         const auto byte = static_cast<unsigned char>(name[pos]);
-        if (byte < 0x80) {  // the common case: plain ASCII, one byte each way
+        if (byte < 0x80) {
             out.push_back(
                 static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
             ++pos;
