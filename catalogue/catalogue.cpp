@@ -198,6 +198,7 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
         chosen.size() < kParallelFromSections
             ? 0
             : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size()) - 1);
+    entryPaths_.Begin();
     RunInOrder<SectionScan>(
         chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
         [&](size_t i, SectionScan scan) {
@@ -209,11 +210,13 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
             std::vector<std::string> rows;
             rows.reserve(entries.Size());
             for (size_t j = 0; j < entries.Size(); ++j) {
-                StorePath(chosen[i], entries.Name(j));
+                entryPaths_.Append(chosen[i], entries.Name(j));
                 rows.emplace_back(entries.Name(j));
             }
             window_.AppendGameRows(std::move(rows));
         });
+    entryCount_ = static_cast<int>(entryPaths_.Written());
+    entryPaths_.Finish();
 }
 
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
@@ -249,16 +252,28 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
     return scan;
 }
 
-void Catalogue::StorePath(std::string_view section, std::string_view entry) {
-    if (static_cast<size_t>(entryCount_) == entryPaths_.size()) {
-        entryPaths_.emplace_back();
+void PathTable::Begin() {
+    next_.clear();
+    nextEnds_.clear();
+}
+
+void PathTable::Append(std::string_view section, std::string_view entry) {
+    next_.append(section);
+    next_.push_back(kPathSeparator);
+    next_.append(entry);
+    nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
+}
+
+void PathTable::Finish() {
+    for (size_t i = nextEnds_.size(); i < ends_.size(); ++i) {
+        next_.append(View(i));
+        nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
     }
-    // Rewritten in place: a slot's old storage is reused by every later rebuild.
-    std::string& slot = entryPaths_[static_cast<size_t>(entryCount_)];
-    slot.assign(section);
-    slot.push_back(kPathSeparator);
-    slot.append(entry);
-    ++entryCount_;
+    bytes_.swap(next_);
+    ends_.swap(nextEnds_);
+    // The old paths are let go at once rather than kept as spare room for the next rebuild.
+    next_ = std::string();
+    nextEnds_ = std::vector<uint32_t>();
 }
 
 void Catalogue::ListBox1Click() {
@@ -266,7 +281,7 @@ void Catalogue::ListBox1Click() {
     if (row < 0 || row >= entryCount_) {
         return;
     }
-    const std::string path = JoinPath(root_, entryPaths_[row]);
+    const std::string path = JoinPath(root_, entryPaths_.View(static_cast<size_t>(row)));
     try {
         std::optional<std::string> text = LoadEntryText(path);
         if (text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,38 @@ enum class NameMatch {
 
 // Turns the database folder tree into the main window's section chooser and game list, keeps the
 // path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
+// Slot i holds the path, relative to the root, of the game in row i: all of them in one buffer
+// rather than one allocation each.
+class PathTable {
+public:
+    explicit PathTable(size_t count) : ends_(count, 0) {}
+
+    size_t size() const { return ends_.size(); }
+    std::string_view View(size_t i) const {
+        const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {bytes_.data() + begin, ends_[i] - begin};
+    }
+    std::string operator[](size_t i) const { return std::string(View(i)); }
+    bool operator==(const PathTable& other) const {
+        return ends_ == other.ends_ && bytes_ == other.bytes_;
+    }
+
+private:
+    friend class Catalogue;
+
+    // A rebuild writes its paths from slot 0 on into a fresh buffer; Finish() adds the slots it did
+    // not reach, unchanged, and puts the fresh buffer in place.
+    void Begin();
+    void Append(std::string_view section, std::string_view entry);
+    void Finish();
+    size_t Written() const { return nextEnds_.size(); }
+
+    std::string bytes_;
+    std::vector<uint32_t> ends_;  // slot i is bytes_[ends_[i - 1], ends_[i]), from 0 for slot 0
+    std::string next_;
+    std::vector<uint32_t> nextEnds_;
+};
+
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
@@ -44,7 +77,7 @@ public:
     // Slot i holds the path, relative to the root, of the game in row i. Starts with
     // kInitialSlots empty slots and grows when a rebuild lists more; it never shrinks, and a
     // rebuild leaves the slots at and above EntryCount() as they were.
-    const std::vector<std::string>& EntryPaths() const { return entryPaths_; }
+    const PathTable& EntryPaths() const { return entryPaths_; }
     int EntryCount() const { return entryCount_; }
 
     // Sections are listed on this many threads at most (at least 1); by default one per core.
@@ -58,11 +91,10 @@ private:
     // The entries of one section that the query selects, sorted. Reads only the disk, so
     // sections can be scanned on several threads at once.
     SectionScan ScanSection(const Query& query, std::string_view section) const;
-    void StorePath(std::string_view section, std::string_view entry);
 
     MainWindowPort& window_;
     std::string root_;
-    std::vector<std::string> entryPaths_;
+    PathTable entryPaths_;
     int entryCount_ = 0;
     int foldedMatchCount_ = 0;
     unsigned listingThreads_;
