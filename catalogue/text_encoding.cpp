@@ -46,7 +46,7 @@ constexpr NameEncoding kTypedEncoding = NameEncoding::Cp1251;
 constexpr NameEncoding kTypedEncoding = NameEncoding::Utf8;
 #endif
 
-bool IsRussianLetter(char32_t cp) {
+[[maybe_unused]] bool IsRussianLetter(char32_t cp) {
     return (cp >= 0x0410 && cp <= 0x044F) || cp == 0x0401 || cp == 0x0451;
 }
 

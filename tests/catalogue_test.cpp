@@ -343,9 +343,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
     testing::TempFolder big;
     const std::string bigRoot = big / "files";
-    testing::WriteSyntheticDatabase(
-        bigRoot,
-        {.sections = 21, .entriesPerSection = 4762, .needleEvery = 100, .sharedPrefixNames = true});
+#ifdef _WIN32
+    constexpr int kPerSection = 500;  // creating files under Wine is slow
+#else
+    constexpr int kPerSection = 4762;  // 100,002 entries
+#endif
+    testing::WriteSyntheticDatabase(bigRoot, {.sections = 21,
+                                              .entriesPerSection = kPerSection,
+                                              .needleEvery = 100,
+                                              .sharedPrefixNames = true});
     struct Search {
         std::string text;
         NameMatch match;
@@ -363,14 +369,16 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
         one.RebuildCatalogue(search.match);
         many.RebuildCatalogue(search.match);
 
-        const size_t rows = search.text.empty()                     ? 100002u
-                            : search.match == NameMatch::IgnoreCase ? 1001u
-                                                                    : 0u;
-        EXPECT_EQ(manyWindow.rows.size(), rows) << search.text;
+        constexpr int kTotal = 21 * kPerSection;
+        constexpr int kNeedles = (kTotal + 99) / 100;
+        const int rows = search.text.empty()                     ? kTotal
+                         : search.match == NameMatch::IgnoreCase ? kNeedles
+                                                                 : 0;
+        EXPECT_EQ(static_cast<int>(manyWindow.rows.size()), rows) << search.text;
         EXPECT_EQ(manyWindow.rows, oneWindow.rows) << search.text;
         EXPECT_EQ(many.EntryPaths(), one.EntryPaths()) << search.text;
         EXPECT_EQ(many.FoldedMatchCount(), one.FoldedMatchCount()) << search.text;
-        EXPECT_EQ(many.FoldedMatchCount(), search.text.empty() ? 0 : 1001) << search.text;
+        EXPECT_EQ(many.FoldedMatchCount(), search.text.empty() ? 0 : kNeedles) << search.text;
     }
 }
 
