@@ -340,13 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 #endif
 
+// Built with the thread sanitizer (the tsan preset), it lists 100,002 entries on four threads.
 TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
     testing::TempFolder big;
     const std::string bigRoot = big / "files";
-#ifdef _WIN32
-    constexpr int kPerSection = 500;  // creating files under Wine is slow
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kPerSection = 4762;  // 100,002 entries, where a race would be reported
+#elif defined(_WIN32)
+    constexpr int kPerSection = 200;  // creating files under Wine is slow
 #else
-    constexpr int kPerSection = 4762;  // 100,002 entries
+    constexpr int kPerSection = 1000;
 #endif
     testing::WriteSyntheticDatabase(bigRoot, {.sections = 21,
                                               .entriesPerSection = kPerSection,
