@@ -18,9 +18,11 @@
 namespace varmelik {
 namespace {
 
-// Fewer chosen sections than this are listed on the calling thread alone: starting threads would
-// cost more than it saves.
-constexpr size_t kParallelFromSections = 4;
+// The other sections are listed on more threads only when there are this many of them and the
+// first one held this many names: for a few small sections starting threads costs more than it
+// saves.
+constexpr size_t kParallelFromSections = 3;
+constexpr size_t kParallelFromNames = 1000;
 
 // Names of one or two characters are never sections or entries; this also drops "." and "..".
 bool LongEnough(std::string_view name, NameEncoding encoding) {
@@ -28,11 +30,13 @@ bool LongEnough(std::string_view name, NameEncoding encoding) {
     return name.size() > 8 || (name.size() > 2 && NameLength(name, encoding) > 2);
 }
 
-// Runs work(i) for every i below `count`, on the calling thread and up to `helpers` more, and
-// hands each result to consume(i, result) on the calling thread in the order of i. While the next
+// Runs work(i) for every i below `count` and hands each result to consume(i, result) on the
+// calling thread in the order of i. The calling thread works index 0 alone; when
+// worthHelpers(result 0) holds, up to `helpers` more threads share the rest. While the next
 // result in order is not ready, the calling thread takes on work of its own.
-template <class Result, class Work, class Consume>
-void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume& consume) {
+template <class Result, class Work, class Consume, class Worth>
+void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume& consume,
+                const Worth& worthHelpers) {
     struct Slot {
         std::optional<Result> result;
         std::exception_ptr error;
@@ -73,12 +77,6 @@ void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume&
     // Declared last, so the helpers are joined before anything they use goes away, also when
     // consume() throws.
     std::vector<std::jthread> pool;
-    for (unsigned h = 0; h < helpers; ++h) {
-        pool.emplace_back([&workOne] {
-            while (workOne()) {
-            }
-        });
-    }
     for (size_t i = 0; i < count; ++i) {
         std::unique_lock lock(mutex);
         while (!slots[i].ready) {
@@ -95,6 +93,14 @@ void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume&
         lock.unlock();
         if (slot.error) {
             std::rethrow_exception(slot.error);
+        }
+        if (i == 0 && worthHelpers(*slot.result)) {
+            for (unsigned h = 0; h < helpers; ++h) {
+                pool.emplace_back([&workOne] {
+                    while (workOne()) {
+                    }
+                });
+            }
         }
         consume(i, std::move(*slot.result));
     }
@@ -136,6 +142,7 @@ struct Catalogue::Query {
 struct Catalogue::SectionScan {
     NameListing entries;
     int foldedMatches = 0;
+    size_t namesRead = 0;
 };
 
 void TerminateNow(int status) {
@@ -195,9 +202,9 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
     }
 
     const unsigned helpers =
-        chosen.size() < kParallelFromSections
+        chosen.size() <= kParallelFromSections
             ? 0
-            : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size()) - 1);
+            : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size() - 1) - 1);
     entryPaths_.Begin();
     RunInOrder<SectionScan>(
         chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
@@ -214,7 +221,8 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
                 rows.emplace_back(entries.Name(j));
             }
             window_.AppendGameRows(std::move(rows));
-        });
+        },
+        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
 }
@@ -224,6 +232,7 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
     NameListing& entries = scan.entries;
     const bool opened = ReadFolder(
         JoinPath(root_, section), ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
+            ++scan.namesRead;
             const NameEncoding encoding = EncodingOfName(name);
             if (!LongEnough(name, encoding)) {
                 return;

@@ -346,10 +346,8 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
     const std::string bigRoot = big / "files";
 #if defined(__SANITIZE_THREAD__)
     constexpr int kPerSection = 4762;  // 100,002 entries, where a race would be reported
-#elif defined(_WIN32)
-    constexpr int kPerSection = 200;  // creating files under Wine is slow
 #else
-    constexpr int kPerSection = 1000;
+    constexpr int kPerSection = 1000;  // enough for more threads to be started
 #endif
     testing::WriteSyntheticDatabase(bigRoot, {.sections = 21,
                                               .entriesPerSection = kPerSection,
