@@ -11,14 +11,18 @@
 
 namespace varmelik::bench {
 
-std::string DatabaseRoot(int sections, int entriesPerSection) {
+std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixNames) {
     const std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) +
-                             "x" + std::to_string(entriesPerSection) + "/files";
+                             "x" + std::to_string(entriesPerSection) +
+                             (sharedPrefixNames ? "-long" : "") + "/files";
     const std::string done = root + ".complete";
     if (!std::filesystem::exists(done)) {
         std::filesystem::remove_all(std::filesystem::path(root).parent_path());
         std::filesystem::create_directories(std::filesystem::path(root).parent_path());
-        testing::WriteSyntheticDatabase(root, {sections, entriesPerSection, 100});
+        testing::WriteSyntheticDatabase(root, {.sections = sections,
+                                               .entriesPerSection = entriesPerSection,
+                                               .needleEvery = 100,
+                                               .sharedPrefixNames = sharedPrefixNames});
         testing::WriteBytes(done, "");
     }
     return root;

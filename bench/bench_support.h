@@ -9,7 +9,8 @@ namespace varmelik::bench {
 
 // A database written once per shape and kept between runs under the build folder.
 // Every 100th entry carries "Needle" in its name, so that search matches 1% of the entries.
-std::string DatabaseRoot(int sections, int entriesPerSection);
+// Names differ early ("Game 000123"), or with `sharedPrefixNames` only after a long prefix.
+std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixNames = false);
 
 // The floor every rebuild is measured against: open the root, stat each item, open each
 // section folder and read its names, as any program listing the tree must.

@@ -1,5 +1,6 @@
-// The catalogue's rebuild at the shipped database's size and at 100,000 entries, each beside the
-// bare walk of the same tree measured in the same run.
+// The catalogue's rebuild at the shipped database's size and at 100,000 entries, for names that
+// differ early ("Game 000123") and names that share a long prefix ("Game title number 000123 …"),
+// each beside the bare walk of the same tree measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-using varmelik::bench::DatabaseRoot;
-
 constexpr int kSections = 21;
 
 // 7,518 and 100,023 entries: the shipped database's size and a large user database.
@@ -17,18 +16,27 @@ int EntriesPerSection(int64_t total) {
     return static_cast<int>((total + kSections - 1) / kSections);
 }
 
+// range(0): entries; range(1): 1 for names sharing a long prefix.
+std::string Root(const benchmark::State& state) {
+    return varmelik::bench::DatabaseRoot(kSections, EntriesPerSection(state.range(0)),
+                                         state.range(1) != 0);
+}
+
 void BM_BareWalk(benchmark::State& state) {
-    const std::string root = DatabaseRoot(kSections, EntriesPerSection(state.range(0)));
+    const std::string root = Root(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(varmelik::bench::BareWalk(root));
     }
 }
 
-void Rebuild(benchmark::State& state, const std::string& search) {
-    const std::string root = DatabaseRoot(kSections, EntriesPerSection(state.range(0)));
+void Rebuild(benchmark::State& state, const std::string& search, unsigned threads = 0) {
+    const std::string root = Root(state);
     varmelik::testing::FakeWindow window;
     window.search = search;
     varmelik::Catalogue catalogue(window, root);
+    if (threads > 0) {
+        catalogue.SetListingThreads(threads);
+    }
     for (auto _ : state) {
         catalogue.RebuildCatalogue();
         benchmark::DoNotOptimize(window.rows.data());
@@ -42,25 +50,37 @@ void BM_Rebuild(benchmark::State& state) {
 void BM_RebuildSearch(benchmark::State& state) {
     Rebuild(state, "Needle");
 }
+// For reference: what one core does alone.
+void BM_RebuildOneThread(benchmark::State& state) {
+    Rebuild(state, "", 1);
+}
 
 // Medians of several repetitions: the machine is shared and single runs wander.
-#define VARMELIK_SIZES(bm)              \
-    BENCHMARK(bm)                       \
-        ->Arg(7500)                     \
-        ->Arg(100000)                   \
-        ->Unit(benchmark::kMillisecond) \
-        ->Repetitions(7)                \
+#define VARMELIK_SIZES(bm)                      \
+    BENCHMARK(bm)                               \
+        ->ArgsProduct({{7500, 100000}, {0, 1}}) \
+        ->ArgNames({"", "long"})                \
+        ->Unit(benchmark::kMillisecond)         \
+        ->Repetitions(7)                        \
         ->ReportAggregatesOnly(true)
 
 VARMELIK_SIZES(BM_BareWalk);
 VARMELIK_SIZES(BM_Rebuild);
 VARMELIK_SIZES(BM_RebuildSearch);
+VARMELIK_SIZES(BM_RebuildOneThread);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return varmelik::bench::RunAndCompare(argc, argv,
-                                          {{"BM_Rebuild/7500", "BM_BareWalk/7500", 1.5},
-                                           {"BM_Rebuild/100000", "BM_BareWalk/100000", 1.5},
-                                           {"BM_RebuildSearch/100000", "BM_BareWalk/100000", 1.5}});
+    std::vector<varmelik::bench::Comparison> comparisons;
+    for (const char* size : {"7500", "100000"}) {
+        for (const char* shape : {"long:0", "long:1"}) {
+            const std::string args = std::string("/") + size + "/" + shape;
+            const std::string walk = "BM_BareWalk" + args;
+            comparisons.push_back({"BM_Rebuild" + args, walk, 1.5});
+            comparisons.push_back({"BM_RebuildSearch" + args, walk, 1.5});
+            comparisons.push_back({"BM_RebuildOneThread" + args, walk, 1.5});
+        }
+    }
+    return varmelik::bench::RunAndCompare(argc, argv, comparisons);
 }

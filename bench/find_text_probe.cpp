@@ -3,9 +3,9 @@
 //   find_text_probe ROOT PHRASE     search, print "FOUND UNREADABLE"
 //   find_text_probe ROOT --list     list only, print the number of entries (the memory floor)
 #include <cstdio>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue.h"
 #include "fake_window.h"
@@ -19,15 +19,19 @@ int main(int argc, char** argv) {
     varmelik::testing::FakeWindow window;
     varmelik::Catalogue catalogue(window, argv[1]);
     catalogue.RebuildCatalogue();
-    const std::span<const std::string> entries(catalogue.EntryPaths().data(),
-                                               static_cast<size_t>(catalogue.EntryCount()));
+    // The paths as the window hands them to the search.
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<size_t>(catalogue.EntryCount()));
+    for (int i = 0; i < catalogue.EntryCount(); ++i) {
+        entries.emplace_back(catalogue.EntryPaths().View(static_cast<size_t>(i)));
+    }
     if (std::string_view(argv[2]) == "--list") {
         std::printf("%zu\n", entries.size());
         return 0;
     }
     varmelik::FullTextControl control;
     const varmelik::FullTextResult result =
-        varmelik::FindTextInEntries(catalogue.Root(), entries, argv[2], control);
+        varmelik::FindTextInEntries(argv[1], entries, argv[2], control);
     std::printf("%zu %d\n", result.matches.size(), result.unreadable);
     return 0;
 }

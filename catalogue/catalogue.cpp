@@ -1,9 +1,15 @@
 #include "catalogue.h"
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "directory.h"
@@ -12,12 +18,132 @@
 namespace varmelik {
 namespace {
 
-// Names of one or two bytes are never sections or entries; this also drops "." and "..".
-bool LongEnough(std::string_view name) {
-    return name.size() > 2;
+// The other sections are listed on more threads only when there are this many of them and the
+// first one held this many names: for a few small sections starting threads costs more than it
+// saves.
+constexpr size_t kParallelFromSections = 3;
+constexpr size_t kParallelFromNames = 1000;
+
+// Names of one or two characters are never sections or entries; this also drops "." and "..".
+bool LongEnough(std::string_view name, NameEncoding encoding) {
+    // A character takes at most four bytes, so only short names need counting.
+    return name.size() > 8 || (name.size() > 2 && NameLength(name, encoding) > 2);
+}
+
+// Runs work(i) for every i below `count` and hands each result to consume(i, result) on the
+// calling thread in the order of i. The calling thread works index 0 alone; when
+// worthHelpers(result 0) holds, up to `helpers` more threads share the rest. While the next
+// result in order is not ready, the calling thread takes on work of its own.
+template <class Result, class Work, class Consume, class Worth>
+void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume& consume,
+                const Worth& worthHelpers) {
+    struct Slot {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(count);
+    std::mutex mutex;
+    std::condition_variable readied;
+    size_t next = 0;  // the first index no thread has taken; guarded by `mutex`
+
+    // Takes the next untaken index and works it; false when none is left.
+    const auto workOne = [&] {
+        size_t i = 0;
+        {
+            const std::lock_guard lock(mutex);
+            if (next == count) {
+                return false;
+            }
+            i = next++;
+        }
+        std::optional<Result> result;
+        std::exception_ptr error;
+        try {
+            result.emplace(work(i));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            slots[i].result = std::move(result);
+            slots[i].error = error;
+            slots[i].ready = true;
+        }
+        readied.notify_all();
+        return true;
+    };
+
+    // Declared last, so the helpers are joined before anything they use goes away, also when
+    // consume() throws.
+    std::vector<std::jthread> pool;
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_lock lock(mutex);
+        while (!slots[i].ready) {
+            const bool untaken = next < count;
+            lock.unlock();
+            if (!untaken || !workOne()) {
+                lock.lock();
+                readied.wait(lock, [&] { return slots[i].ready; });
+                break;
+            }
+            lock.lock();
+        }
+        Slot slot = std::move(slots[i]);
+        lock.unlock();
+        if (slot.error) {
+            std::rethrow_exception(slot.error);
+        }
+        if (i == 0 && worthHelpers(*slot.result)) {
+            for (unsigned h = 0; h < helpers; ++h) {
+                pool.emplace_back([&workOne] {
+                    while (workOne()) {
+                    }
+                });
+            }
+        }
+        consume(i, std::move(*slot.result));
+    }
 }
 
 }  // namespace
+
+// What a rebuild selects, read from the window once.
+struct Catalogue::Query {
+    bool everySection = true;  // no section chosen
+    std::string section;       // the chosen section's bytes, matched against section names' bytes
+    bool searching = false;    // the search text is not empty
+    NameMatch match = NameMatch::ExactCase;
+    // The search text in each name encoding, where it can be written in it.
+    std::array<std::optional<std::string>, kNameEncodings> search;
+    // The search text as folded letters, to find in a name's sort key.
+    std::optional<std::string> foldedSearch;
+
+    Query(const MainWindowPort& window, NameMatch nameMatch) : match(nameMatch) {
+        everySection = window.SelectedSectionIndex() < 0;
+        if (!everySection) {
+            section = window.SectionText();
+        }
+        const std::string typed = window.SearchText();
+        searching = !typed.empty();
+        if (searching) {
+            for (int e = 0; e < kNameEncodings; ++e) {
+                search[static_cast<size_t>(e)] = TypedTextIn(typed, static_cast<NameEncoding>(e));
+            }
+            foldedSearch = FoldedTypedText(typed);
+        }
+    }
+
+    bool Selects(std::string_view sectionName) const {
+        return everySection || Occurs(section, sectionName);
+    }
+};
+
+struct Catalogue::SectionScan {
+    NameListing entries;
+    int foldedMatches = 0;
+    size_t namesRead = 0;
+};
 
 void TerminateNow(int status) {
     std::fflush(nullptr);
@@ -32,80 +158,147 @@ Catalogue::Catalogue(MainWindowPort& window, std::string root, std::string label
     : window_(window),
       root_(std::move(root)),
       label_(std::move(label)),
-      entryPaths_(kInitialSlots) {}
+      entryPaths_(kInitialSlots),
+      listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
 
-void Catalogue::RebuildCatalogue() {
+void Catalogue::SetListingThreads(unsigned threads) {
+    listingThreads_ = std::max(1u, threads);
+}
+
+void Catalogue::RebuildCatalogue(NameMatch match) {
     entryCount_ = 0;
-    bool fillChooser = false;
+    foldedMatchCount_ = 0;
 
-    const auto items = ListDirectory(root_, ItemKinds::Classify);
-    if (!items) {
+    NameListing sections;
+    const bool opened =
+        ReadFolder(root_, ItemKinds::Classify, [&sections](std::string_view name, bool isFolder) {
+            // Plain files in the root are neither sections nor games.
+            const NameEncoding encoding = EncodingOfName(name);
+            if (isFolder && LongEnough(name, encoding)) {
+                sections.Add(name, encoding, isFolder);
+            }
+        });
+    if (!opened) {
         window_.ShowMessage("Невозможно открыть папку " + label_);
         window_.ExitProcess(1);
     }
+    sections.Sort();
 
     window_.ClearGameList();
     if (window_.SectionItemCount() == 0) {
         window_.ClearSectionItems();
-        fillChooser = true;
+        for (size_t i = 0; i < sections.Size(); ++i) {
+            window_.AppendSectionItem(std::string(sections.Name(i)));
+        }
     }
 
-    for (const DirectoryItem& item : *items) {
-        // Plain files in the root are neither sections nor games: they are left out.
-        if (!item.isFolder || !LongEnough(item.name)) {
-            continue;
-        }
-        if (fillChooser) {
-            window_.AppendSectionItem(item.name);
-        }
-        // Read after the append, as the chooser may have just been filled.
-        if (window_.SelectedSectionIndex() < 0 || Occurs(window_.SectionText(), item.name)) {
-            ScanSection(item.name);
+    // Appending never changes the choice, so the window's state is the same before and after the
+    // chooser is filled; it is read once, for every section.
+    const Query query(window_, match);
+    std::vector<std::string_view> chosen;
+    for (size_t i = 0; i < sections.Size(); ++i) {
+        if (query.Selects(sections.Name(i))) {
+            chosen.push_back(sections.Name(i));
         }
     }
+
+    const unsigned helpers =
+        chosen.size() <= kParallelFromSections
+            ? 0
+            : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size() - 1) - 1);
+    entryPaths_.Begin();
+    RunInOrder<SectionScan>(
+        chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
+        [&](size_t i, SectionScan scan) {
+            foldedMatchCount_ += scan.foldedMatches;
+            const NameListing& entries = scan.entries;
+            if (entries.Size() == 0) {
+                return;
+            }
+            std::vector<std::string> rows;
+            rows.reserve(entries.Size());
+            for (size_t j = 0; j < entries.Size(); ++j) {
+                entryPaths_.Append(chosen[i], entries.Name(j));
+                rows.emplace_back(entries.Name(j));
+            }
+            window_.AppendGameRows(std::move(rows));
+        },
+        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
+    entryCount_ = static_cast<int>(entryPaths_.Written());
+    entryPaths_.Finish();
 }
 
-void Catalogue::ScanSection(const std::string& section) {
-    const std::string query = window_.SearchText();
-    auto items =
-        ListDirectory(JoinPath(root_, section), ItemKinds::Ignore, [&query](std::string_view name) {
-            return LongEnough(name) && (query.empty() || Occurs(query, name));
+Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
+    SectionScan scan;
+    NameListing& entries = scan.entries;
+    const bool opened = ReadFolder(
+        JoinPath(root_, section), ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
+            ++scan.namesRead;
+            const NameEncoding encoding = EncodingOfName(name);
+            if (!LongEnough(name, encoding)) {
+                return;
+            }
+            if (!query.searching) {
+                entries.Add(name, encoding);
+                return;
+            }
+            const std::optional<std::string>& typed = query.search[static_cast<size_t>(encoding)];
+            const bool exact = typed && Occurs(*typed, name);
+            if (!exact && !query.foldedSearch) {
+                return;
+            }
+            // The key is made anyway for sorting; a name that is not kept is taken back.
+            const std::string_view key = entries.Add(name, encoding);
+            const bool folded = exact || Occurs(*query.foldedSearch, key);
+            scan.foldedMatches += folded;
+            if (!(query.match == NameMatch::IgnoreCase ? folded : exact)) {
+                entries.DropLast();
+            }
         });
-    if (!items) {
-        return;  // a section that cannot be opened contributes nothing
+    if (!opened) {
+        return {};  // a section that cannot be opened contributes nothing
     }
-    std::vector<std::string> rows;
-    rows.reserve(items->size());
-    for (DirectoryItem& item : *items) {
-        StorePath(section, item.name);
-        rows.push_back(std::move(item.name));
-    }
-    if (!rows.empty()) {
-        window_.AppendGameRows(std::move(rows));
-    }
+    entries.Sort();
+    return scan;
 }
 
-std::string& Catalogue::NextSlot() {
-    if (static_cast<size_t>(entryCount_) == entryPaths_.size()) {
-        entryPaths_.emplace_back();
-    }
-    // Rewritten in place: a slot's old storage is reused by every later rebuild.
-    return entryPaths_[static_cast<size_t>(entryCount_++)];
+void PathTable::Begin() {
+    next_.clear();
+    nextEnds_.clear();
 }
 
-void Catalogue::StorePath(std::string_view section, std::string_view entry) {
-    std::string& slot = NextSlot();
-    slot.assign(section);
-    slot.push_back(kPathSeparator);
-    slot.append(entry);
+void PathTable::Append(std::string_view section, std::string_view entry) {
+    next_.append(section);
+    next_.push_back(kPathSeparator);
+    next_.append(entry);
+    nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
+}
+
+void PathTable::Finish() {
+    for (size_t i = nextEnds_.size(); i < ends_.size(); ++i) {
+        next_.append(View(i));
+        nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
+    }
+    bytes_.swap(next_);
+    ends_.swap(nextEnds_);
+    // The old paths are let go at once rather than kept as spare room for the next rebuild.
+    next_ = std::string();
+    nextEnds_ = std::vector<uint32_t>();
+}
+
+void PathTable::Append(std::string_view path) {
+    next_.append(path);
+    nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
 }
 
 void Catalogue::ListEntries(std::vector<std::string> names, const std::vector<std::string>& paths) {
-    entryCount_ = 0;
     window_.ClearGameList();
+    entryPaths_.Begin();
     for (const std::string& path : paths) {
-        NextSlot().assign(path);
+        entryPaths_.Append(path);
     }
+    entryCount_ = static_cast<int>(entryPaths_.Written());
+    entryPaths_.Finish();
     if (!names.empty()) {
         window_.AppendGameRows(std::move(names));
     }
@@ -116,7 +309,7 @@ void Catalogue::ListBox1Click() {
     if (row < 0 || row >= entryCount_) {
         return;
     }
-    const std::string path = JoinPath(root_, entryPaths_[row]);
+    const std::string path = JoinPath(root_, entryPaths_.View(static_cast<size_t>(row)));
     try {
         std::optional<std::string> text = LoadEntryText(path);
         if (text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +9,47 @@
 
 namespace varmelik {
 
+// How a rebuild matches the search text against names.
+enum class NameMatch {
+    ExactCase,   // as typed: the usual search
+    IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
+};
+
 // Turns the database folder tree into the main window's section chooser and game list, keeps the
 // path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
+// Slot i holds the path, relative to the root, of the game in row i: all of them in one buffer
+// rather than one allocation each.
+class PathTable {
+public:
+    explicit PathTable(size_t count) : ends_(count, 0) {}
+
+    size_t size() const { return ends_.size(); }
+    std::string_view View(size_t i) const {
+        const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {bytes_.data() + begin, ends_[i] - begin};
+    }
+    std::string operator[](size_t i) const { return std::string(View(i)); }
+    bool operator==(const PathTable& other) const {
+        return ends_ == other.ends_ && bytes_ == other.bytes_;
+    }
+
+private:
+    friend class Catalogue;
+
+    // A rebuild writes its paths from slot 0 on into a fresh buffer; Finish() adds the slots it did
+    // not reach, unchanged, and puts the fresh buffer in place.
+    void Begin();
+    void Append(std::string_view section, std::string_view entry);
+    void Append(std::string_view path);
+    void Finish();
+    size_t Written() const { return nextEnds_.size(); }
+
+    std::string bytes_;
+    std::vector<uint32_t> ends_;  // slot i is bytes_[ends_[i - 1], ends_[i]), from 0 for slot 0
+    std::string next_;
+    std::vector<uint32_t> nextEnds_;
+};
+
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
@@ -21,10 +61,18 @@ public:
     // Refills the game list from the disk, narrowed by the chosen section and the search text.
     // Fills the section chooser when it is empty. Ends the process with status 1 when the root
     // cannot be opened.
-    void RebuildCatalogue();
+    //
+    // The search text (see MainWindowPort::SearchText) is matched in each name's own encoding
+    // (see EncodingOfName): it lists the names that hold it as typed, or with
+    // NameMatch::IgnoreCase, those that hold it ignoring the case of Latin and Cyrillic letters.
+    // Either way the same scan counts the names that hold it ignoring case: FoldedMatchCount().
+    void RebuildCatalogue(NameMatch match = NameMatch::ExactCase);
 
-    // Appends the matching entries of one section to the game list and to EntryPaths.
-    void ScanSection(const std::string& section);
+    // How many entries of the chosen sections the last rebuild found holding the search text
+    // ignoring letter case (exact matches included); 0 when the search text was empty. After an
+    // exact rebuild that listed nothing, this is what a rebuild with NameMatch::IgnoreCase would
+    // list.
+    int FoldedMatchCount() const { return foldedMatchCount_; }
 
     // Lists exactly `names`, with `paths` (relative to the root) their paths, in this order, as a
     // rebuild would: the game list and EntryPaths agree. The section chooser is left as it is.
@@ -36,20 +84,28 @@ public:
     // Slot i holds the path, relative to the root, of the game in row i. Starts with
     // kInitialSlots empty slots and grows when a rebuild lists more; it never shrinks, and a
     // rebuild leaves the slots at and above EntryCount() as they were.
-    const std::vector<std::string>& EntryPaths() const { return entryPaths_; }
+    const PathTable& EntryPaths() const { return entryPaths_; }
     int EntryCount() const { return entryCount_; }
 
-    const std::string& Root() const { return root_; }
+    // Sections are listed on this many threads at most (at least 1); by default one per core.
+    // The result never depends on it.
+    void SetListingThreads(unsigned threads);
 
 private:
-    void StorePath(std::string_view section, std::string_view entry);
-    std::string& NextSlot();
+    struct Query;
+    struct SectionScan;
+
+    // The entries of one section that the query selects, sorted. Reads only the disk, so
+    // sections can be scanned on several threads at once.
+    SectionScan ScanSection(const Query& query, std::string_view section) const;
 
     MainWindowPort& window_;
     std::string root_;
     std::string label_;
-    std::vector<std::string> entryPaths_;
+    PathTable entryPaths_;
     int entryCount_ = 0;
+    int foldedMatchCount_ = 0;
+    unsigned listingThreads_;
 };
 
 // Ends the process at once with `status`, after flushing the standard streams. No destructors run,

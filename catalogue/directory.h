@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text_encoding.h"
 
 namespace varmelik {
 
@@ -14,25 +16,52 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
-struct DirectoryItem {
-    std::string name;  // the bytes the file system gave
-    bool isFolder = false;
-};
-
 enum class ItemKinds { Ignore, Classify };
 
-// Decides from its name whether an item is kept; everything is kept when empty.
-using NameFilter = std::function<bool(std::string_view name)>;
+// Calls `visit` with each item of a folder ("." and ".." included) in the order the file system
+// gives them. With ItemKinds::Classify, `isFolder` follows symbolic links as stat() does; otherwise
+// it is false and no item is stat()ed. False when the folder cannot be opened.
+bool ReadFolder(const std::string& path, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit);
 
-// The items of one folder that `keep` accepts ("." and ".." included), in the order a Windows user
-// sees them listed. With ItemKinds::Classify, isFolder follows symbolic links as stat() does;
-// otherwise it stays false and no item is stat()ed. std::nullopt when the folder cannot be
-// opened. Filtering comes before sorting, so a narrow search sorts only what it keeps.
-std::optional<std::vector<DirectoryItem>> ListDirectory(const std::string& path, ItemKinds kinds,
-                                                        const NameFilter& keep = {});
+// The names of one folder, in the order a Windows user sees them listed: alphabetically, ignoring
+// the case of Latin and Cyrillic letters, each name decoded by its own encoding, with the raw bytes
+// breaking ties, so the order is total. Every name sits in one buffer beside its sort key (its
+// folded letters), so sorting compares plain bytes and allocates nothing per name.
+class NameListing {
+public:
+    // Adds a name and returns its sort key's letters, valid until the next Add or DropLast.
+    std::string_view Add(std::string_view name, NameEncoding encoding, bool isFolder = false);
+    // Takes back the name added last.
+    void DropLast();
 
-// Alphabetical order that ignores the case of Latin and Cyrillic letters, UTF-8 or Windows-1251,
-// with the raw bytes as the tie-break, so the order is total. Negative, zero or positive.
+    void Sort();
+
+    size_t Size() const { return records_.size(); }
+    std::string_view Name(size_t i) const {
+        const Record& r = records_[i];
+        return {bytes_.data() + r.start + r.keyLength + 1, r.nameLength};
+    }
+    bool IsFolder(size_t i) const { return records_[i].isFolder; }
+
+private:
+    // In bytes_ from `start`: the key, a NUL (below every key byte, so a key that is a prefix of
+    // another sorts first), then the name itself as the tie-break.
+    struct Record {
+        uint32_t start;
+        uint32_t keyLength;
+        uint32_t nameLength;
+        bool isFolder;
+    };
+    std::string_view Collation(const Record& r) const {
+        return {bytes_.data() + r.start, r.keyLength + 1 + r.nameLength};
+    }
+
+    std::string bytes_;
+    std::vector<Record> records_;
+};
+
+// The listing order of two names: negative, zero (equal bytes only) or positive.
 int CompareNames(std::string_view a, std::string_view b);
 
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -6,7 +6,7 @@
 namespace varmelik {
 
 // What the catalogue needs of the main window: the state of four controls, two message boxes and
-// the way out of the process. Every string is the file system's bytes, never converted here.
+// the way out of the process. Names are the file system's bytes, never converted here.
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
@@ -26,7 +26,8 @@ public:
     virtual int SelectedSectionIndex() const = 0;
     virtual std::string SectionText() const = 0;
 
-    // Search box (Edit1).
+    // Search box (Edit1): the typed text as NameFromDisplay gives it, UTF-8 (on Windows the ANSI
+    // code page); the catalogue puts it into each name's own encoding.
     virtual std::string SearchText() const = 0;
 
     // Text view (Memo1): the whole text, lines ended by CR LF.

@@ -1,6 +1,8 @@
 #include "text_encoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace varmelik {
 namespace {
@@ -20,7 +22,115 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// DOS 866 bytes 0x80 to 0xFF as UTF-16.
+constexpr std::array<char16_t, 128> kCp866High = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
+    0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
+    0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B,
+    0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
 constexpr char16_t kReplacement = 0xFFFD;
+
+// The encoding typed text arrives in (see NameFromDisplay).
+#ifdef _WIN32
+constexpr NameEncoding kTypedEncoding = NameEncoding::Cp1251;
+#else
+constexpr NameEncoding kTypedEncoding = NameEncoding::Utf8;
+#endif
+
+[[maybe_unused]] bool IsRussianLetter(char32_t cp) {
+    return (cp >= 0x0410 && cp <= 0x044F) || cp == 0x0401 || cp == 0x0451;
+}
+
+// True when all of `bytes` is valid UTF-8; `multiByte` tells whether any character is not ASCII.
+bool IsValidUtf8(std::string_view bytes, bool& multiByte) {
+    multiByte = false;
+    size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < bytes.size()) {
+        // Plain ASCII runs are the common case; skip them eight bytes at a time.
+        while (bytes.size() - pos >= 8) {
+            unsigned char any = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                any |= static_cast<unsigned char>(bytes[pos + i]);
+            }
+            if (any & 0x80) {
+                break;
+            }
+            pos += 8;
+        }
+        if (pos == bytes.size()) {
+            break;
+        }
+        if (!NextUtf8(bytes, pos, cp)) {
+            return false;
+        }
+        multiByte = multiByte || cp >= 0x80;
+    }
+    return true;
+}
+
+// One character of a name at `pos`, advancing past it.
+char32_t NextNameChar(std::string_view name, NameEncoding encoding, size_t& pos) {
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    switch (encoding) {
+        case NameEncoding::Utf8: {
+            char32_t cp = 0;
+            if (NextUtf8(name, pos, cp)) {
+                return cp;
+            }
+            ++pos;  // only a name that is not what its encoding says gets here
+            return kReplacement;
+        }
+        case NameEncoding::Cp866:
+            ++pos;
+            return DecodeCp866(byte);
+        case NameEncoding::Cp1251:
+            break;
+    }
+    ++pos;
+    return DecodeCp1251(byte);
+}
+
+// The typed text's characters; std::nullopt when it does not decode.
+std::optional<std::u32string> DecodeTyped(std::string_view typed) {
+    std::u32string characters;
+    characters.reserve(typed.size());
+    size_t pos = 0;
+    while (pos < typed.size()) {
+        char32_t cp = 0;
+        if (kTypedEncoding == NameEncoding::Utf8 && !NextUtf8(typed, pos, cp)) {
+            return std::nullopt;
+        }
+        if (kTypedEncoding != NameEncoding::Utf8) {
+            cp = NextNameChar(typed, kTypedEncoding, pos);
+        }
+        characters.push_back(cp);
+    }
+    return characters;
+}
+
+// The byte of an 8-bit code page for `cp`, or std::nullopt.
+std::optional<char> EncodeByte(char32_t cp, NameEncoding encoding) {
+    if (cp < 0x80) {
+        return static_cast<char>(cp);
+    }
+    const auto& high = encoding == NameEncoding::Cp866 ? kCp866High : kCp1251High;
+    for (size_t i = 0; i < high.size(); ++i) {
+        if (high[i] == cp && cp != kReplacement) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
 
 char16_t* PutUtf16(char32_t cp, char16_t* out) {
     if (cp < 0x10000) {
@@ -95,6 +205,55 @@ size_t PutUtf8(char32_t cp, char* out) {
     return 4;
 }
 
+char EncodeCp1251(char32_t cp) {
+    for (int b = 0; b < 256; ++b) {
+        if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
+            return static_cast<char>(b);
+        }
+    }
+    return '?';
+}
+
+char16_t DecodeCp1251(unsigned char byte) {
+    return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1251High[byte - 0x80];
+}
+
+char16_t DecodeCp866(unsigned char byte) {
+    return byte < 0x80 ? static_cast<char16_t>(byte) : kCp866High[byte - 0x80];
+}
+
+NameEncoding EncodingOfName([[maybe_unused]] std::string_view name) {
+#ifdef _WIN32
+    return NameEncoding::Cp1251;
+#else
+    bool multiByte = false;
+    if (IsValidUtf8(name, multiByte)) {
+        return NameEncoding::Utf8;
+    }
+    int in866 = 0;
+    int in1251 = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            in866 += IsRussianLetter(DecodeCp866(byte));
+            in1251 += IsRussianLetter(DecodeCp1251(byte));
+        }
+    }
+    return in866 > in1251 ? NameEncoding::Cp866 : NameEncoding::Cp1251;
+#endif
+}
+
+size_t NameLength(std::string_view name, NameEncoding encoding) {
+    if (encoding != NameEncoding::Utf8) {
+        return name.size();
+    }
+    size_t characters = 0;
+    for (const char c : name) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return characters;
+}
+
 char32_t FoldCase(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') {
         return cp + ('a' - 'A');
@@ -111,17 +270,40 @@ char32_t FoldCase(char32_t cp) {
     return cp;
 }
 
-char EncodeCp1251(char32_t cp) {
-    for (int b = 0; b < 256; ++b) {
-        if (DecodeCp1251(static_cast<unsigned char>(b)) == cp) {
-            return static_cast<char>(b);
+void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string& out) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t pos = 0;
+    while (pos < name.size()) {
+        // Plain ASCII is the common case: folded eight bytes at a time. Each byte is below 0x80,
+        // so adding to it never carries into the next one.
+        while (name.size() - pos >= 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, name.data() + pos, sizeof chunk);
+            if (chunk & kHighBits) {
+                break;
+            }
+            const uint64_t fromA = chunk + kOnes * (0x80 - 'A');
+            const uint64_t pastZ = chunk + kOnes * (0x80 - 'Z' - 1);
+            chunk |= (fromA & ~pastZ & kHighBits) >> 2;  // 0x80 >> 2 is the case bit 0x20
+            char folded[sizeof chunk];
+            std::memcpy(folded, &chunk, sizeof chunk);
+            out.append(folded, sizeof folded);
+            pos += sizeof chunk;
         }
+        if (pos == name.size()) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(name[pos]);
+        if (byte < 0x80) {
+            out.push_back(
+                static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
+            ++pos;
+            continue;
+        }
+        char utf8[4];
+        out.append(utf8, PutUtf8(FoldCase(NextNameChar(name, encoding, pos)), utf8));
     }
-    return '?';
-}
-
-char16_t DecodeCp1251(unsigned char byte) {
-    return byte < 0x80 ? static_cast<char16_t>(byte) : kCp1251High[byte - 0x80];
 }
 
 bool IsUtf8Text(std::string_view bytes) {
@@ -129,29 +311,7 @@ bool IsUtf8Text(std::string_view bytes) {
         return true;
     }
     bool multiByte = false;
-    size_t pos = 0;
-    char32_t cp = 0;
-    while (pos < bytes.size()) {
-        // Plain ASCII runs are the common case; skip them eight bytes at a time.
-        while (bytes.size() - pos >= 8) {
-            unsigned char any = 0;
-            for (size_t i = 0; i < 8; ++i) {
-                any |= static_cast<unsigned char>(bytes[pos + i]);
-            }
-            if (any & 0x80) {
-                break;
-            }
-            pos += 8;
-        }
-        if (pos == bytes.size()) {
-            break;
-        }
-        if (!NextUtf8(bytes, pos, cp)) {
-            return false;
-        }
-        multiByte = multiByte || cp >= 0x80;
-    }
-    return multiByte;
+    return IsValidUtf8(bytes, multiByte) && multiByte;
 }
 
 size_t DecodeEntryText(std::string_view bytes, char16_t* out) {
@@ -180,33 +340,25 @@ size_t DecodeEntryText(std::string_view bytes, char16_t* out) {
 }
 
 std::u16string DisplayName(std::string_view name) {
+    const NameEncoding encoding = EncodingOfName(name);
     std::u16string shown;
     shown.reserve(name.size());
     size_t pos = 0;
     while (pos < name.size()) {
-        char32_t cp = 0;
-#ifdef _WIN32
-        cp = DecodeCp1251(static_cast<unsigned char>(name[pos++]));
-#else
-        if (!NextUtf8(name, pos, cp)) {
-            cp = kReplacement;
-            ++pos;
-        }
-#endif
+        char32_t cp = NextNameChar(name, encoding, pos);
         // Control characters get their visible pictures, so a name stays on one row.
         if (cp < 0x20) {
             cp += 0x2400;
         } else if (cp == 0x7F) {
             cp = 0x2421;
         }
-#ifdef _WIN32
-        // Windows-1251 stays below U+10000: one unit. Also keeps MinGW's GCC 12 from a false
-        // -Wrestrict on the append below.
-        shown.push_back(static_cast<char16_t>(cp));
-#else
+        // One unit at a time: appending a pair from a local array draws a false -Wrestrict from
+        // MinGW's GCC 12.
         char16_t units[2];
-        shown.append(units, PutUtf16(cp, units));
-#endif
+        const char16_t* const end = PutUtf16(cp, units);
+        for (const char16_t* unit = units; unit != end; ++unit) {
+            shown.push_back(*unit);
+        }
     }
     return shown;
 }
@@ -232,6 +384,45 @@ std::string NameFromDisplay(std::u16string_view text) {
 #endif
     }
     return bytes;
+}
+
+std::optional<std::string> TypedTextIn(std::string_view typed, NameEncoding encoding) {
+    if (encoding == kTypedEncoding) {
+        return std::string(typed);
+    }
+    const std::optional<std::u32string> characters = DecodeTyped(typed);
+    if (!characters) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(typed.size());
+    for (const char32_t cp : *characters) {
+        if (encoding == NameEncoding::Utf8) {
+            char utf8[4];
+            bytes.append(utf8, PutUtf8(cp, utf8));
+            continue;
+        }
+        const std::optional<char> byte = EncodeByte(cp, encoding);
+        if (!byte) {
+            return std::nullopt;
+        }
+        bytes.push_back(*byte);
+    }
+    return bytes;
+}
+
+std::optional<std::string> FoldedTypedText(std::string_view typed) {
+    const std::optional<std::u32string> characters = DecodeTyped(typed);
+    if (!characters) {
+        return std::nullopt;
+    }
+    std::string folded;
+    folded.reserve(typed.size());
+    for (const char32_t cp : *characters) {
+        char utf8[4];
+        folded.append(utf8, PutUtf8(FoldCase(cp), utf8));
+    }
+    return folded;
 }
 
 }  // namespace varmelik

@@ -1,21 +1,41 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace varmelik {
 
 // How entry texts and names are turned into what the user reads, and typed text back into the
-// bytes the catalogue matches against. Names use the file system's encoding (UTF-8 on Linux,
-// Windows-1251 on Windows).
+// bytes the catalogue matches against.
 
 char16_t DecodeCp1251(unsigned char byte);
 // The Windows-1251 byte of `cp`, or '?' where it has none.
 char EncodeCp1251(char32_t cp);
+char16_t DecodeCp866(unsigned char byte);
 
-// Upper-case Latin (ASCII and Latin-1) and Cyrillic letters to lower case; everything else as is.
-// Every pair of letters it joins has UTF-8 forms of the same length.
+// How the bytes of one name are read. On Windows the file system hands out names in the ANSI code
+// page, Windows-1251 for a Russian user, so every name is Cp1251 there. Elsewhere names are the
+// bytes a folder was copied with, decided per name:
+// - valid UTF-8 (plain ASCII included) is UTF-8;
+// - otherwise DOS 866 when more of its bytes are Russian letters in 866 than in Windows-1251
+//   (866 puts most capitals and lower-case letters at 0x80-0xAF, where 1251 has punctuation and
+//   rare letters), else Windows-1251. A name of lower-case letters from 0xE0-0xEF only reads as
+//   Russian either way and stays Windows-1251.
+enum class NameEncoding : unsigned char { Utf8, Cp1251, Cp866 };
+inline constexpr int kNameEncodings = 3;
+
+NameEncoding EncodingOfName(std::string_view name);
+
+// The number of characters of a name: code points for UTF-8, bytes for the 8-bit code pages.
+size_t NameLength(std::string_view name, NameEncoding encoding);
+
+// Lower case for Latin (Latin-1 included) and Cyrillic capitals; every other code point as it is.
 char32_t FoldCase(char32_t cp);
+
+// Appends the name's letters, decoded and case-folded, as UTF-8: byte order of two such keys is
+// the order of their code points, so keys compare as plain bytes.
+void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string& out);
 
 // Decodes one UTF-8 sequence at `pos` and advances past it; false, without advancing, where no
 // valid sequence starts (overlong forms, surrogates and values above U+10FFFF included).
@@ -32,11 +52,20 @@ bool IsUtf8Text(std::string_view bytes);
 // byte-order mark. `out` must have room for bytes.size() units; returns the number written.
 size_t DecodeEntryText(std::string_view bytes, char16_t* out);
 
-// A name as shown on one row: bytes that do not decode become U+FFFD, control characters their
-// visible pictures (U+2400 to U+2421).
+// A name as shown on one row, decoded by its EncodingOfName: a byte with no character (0x98 in
+// Windows-1251) becomes U+FFFD, control characters their visible pictures (U+2400 to U+2421).
 std::u16string DisplayName(std::string_view name);
 
-// Typed text as the bytes a name would hold (used for the search text).
+// Typed text as the bytes of the file system's own encoding: UTF-8, or on Windows the ANSI code
+// page (a character it lacks becomes "?"). This is the form of the window's search text.
 std::string NameFromDisplay(std::u16string_view text);
+
+// Typed text, as NameFromDisplay gives it, in a name encoding; std::nullopt when one of its
+// characters has no bytes there (or the text does not decode), so it occurs in no such name.
+std::optional<std::string> TypedTextIn(std::string_view typed, NameEncoding encoding);
+
+// Typed text decoded and case-folded as AppendFoldedName folds names; std::nullopt when it does
+// not decode.
+std::optional<std::string> FoldedTypedText(std::string_view typed);
 
 }  // namespace varmelik

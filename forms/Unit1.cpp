@@ -167,8 +167,11 @@ void TForm1::StartTextSearch(const QString& phrase) {
     Catalogue candidates(pending, root_);
     candidates.RebuildCatalogue();
     candidateNames_ = std::move(pending.rows);
-    candidatePaths_.assign(candidates.EntryPaths().begin(),
-                           candidates.EntryPaths().begin() + candidates.EntryCount());
+    candidatePaths_.clear();
+    candidatePaths_.reserve(static_cast<size_t>(candidates.EntryCount()));
+    for (int i = 0; i < candidates.EntryCount(); ++i) {
+        candidatePaths_.emplace_back(candidates.EntryPaths().View(static_cast<size_t>(i)));
+    }
     searchedPhrase_ = phrase;
     phraseListed_ = false;
     finder_->SetStatus(QString());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -203,6 +204,14 @@ void CheckDisplayName(std::string_view name) {
     }
     if (IsValidUtf8(name, &multiByte) && !control) {
         Check(back == name);
+    }
+    // Typing a name as it is shown finds it: the shown text, put into the name's own encoding, is
+    // the name, wherever each byte shows as a character of its own.
+    if (!control && shown.find(u'\uFFFD') == std::u16string::npos) {
+        const std::optional<std::string> typed =
+            varmelik::TypedTextIn(back, varmelik::EncodingOfName(name));
+        Check(typed && *typed == name);
+        Check(varmelik::FoldedTypedText(back).has_value());
     }
 }
 

@@ -187,6 +187,202 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"LongerThanAnyName", std::string(1000, 'a'), {}}),
     testing::CaseName());
 
+TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequest) {
+    Section("Games");
+    Section("Other");
+    for (const char* name : {"Mario.txt", "mario kart.txt", "SUPER MARIO.txt", "Sonic.txt"}) {
+        Entry("Games", name);
+    }
+    Entry("Other", "MARIO 2.txt");
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(catalogue.FoldedMatchCount(), 0) << "no search text, nothing counted";
+
+    window.search = "mario";
+    window.Choose("Games");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"});
+    EXPECT_EQ(catalogue.FoldedMatchCount(), 3) << "the chosen section's matches only";
+
+    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_EQ(window.rows,
+              (std::vector<std::string>{"mario kart.txt", "Mario.txt", "SUPER MARIO.txt"}));
+    EXPECT_EQ(catalogue.FoldedMatchCount(), 3);
+    ExpectRowsMatchPaths(window, catalogue);
+
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"}) << "exact case again";
+
+    window.search = "Zelda";
+    window.Choose("");
+    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_TRUE(window.rows.empty());
+    EXPECT_EQ(catalogue.FoldedMatchCount(), 0);
+}
+
+#ifndef _WIN32
+// Names as Windows keeps them, copied to this file system with their bytes: UTF-8, Windows-1251
+// and DOS 866 side by side, in the order they are listed. (On Windows every name is in the ANSI
+// code page, so none of this arises.)
+struct ForeignName {
+    std::string name;  // also the entry's text
+    std::string bytes;
+    std::u16string shown;
+    bool listed;
+};
+
+const std::vector<ForeignName>& ForeignNames() {
+    static const std::vector<ForeignName> names = {
+        {"Cp1251", "\xC8\xE3\xF0\xE0 2.txt", u"Игра 2.txt", true},
+        {"Cp866", "\x88\xA3\xE0\xA0 3.txt", u"Игра 3.txt", true},
+        {"Cp1251Capitals", "\xC8\xC3\xD0\xC0 4.txt", u"ИГРА 4.txt", true},
+        {"Cp866LowerCase", "\xA8\xA3\xE0\xA0 5.txt", u"игра 5.txt", true},
+        {"Utf8WithStar", "Игра ☆.txt", u"Игра ☆.txt", true},
+        {"Utf8", "Игра.txt", u"Игра.txt", true},
+        {"Utf8ThreeLetters", "Яна", u"Яна", true},
+        {"Cp1251ThreeLetters", "\xDF\xED\xE0", u"Яна", true},
+        {"Utf8TwoLetters", "Ян", u"Ян", false},
+        {"Cp1251TwoLetters", "\xDF\xED", u"Ян", false},
+        {"Cp866TwoLetters", "\x9F\xAD", u"Ян", false},
+    };
+    return names;
+}
+
+class ForeignNamesTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        Section("Games");
+        for (const ForeignName& name : ForeignNames()) {
+            Entry("Games", name.bytes, name.name);
+        }
+        Section("ПК");  // two characters in four bytes: no section
+        Entry("ПК", "hidden.txt");
+        Section("\x88\xA3\xE0\xEB");  // "Игры" in DOS 866
+        Entry("\x88\xA3\xE0\xEB", "game.txt");
+    }
+    static std::vector<std::u16string> Shown(const std::vector<std::string>& names) {
+        std::vector<std::u16string> shown;
+        for (const std::string& name : names) {
+            shown.push_back(DisplayName(name));
+        }
+        return shown;
+    }
+};
+
+TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(Shown(window.sections), (std::vector<std::u16string>{u"Games", u"Игры"}));
+    std::vector<std::u16string> expected;
+    for (const ForeignName& name : ForeignNames()) {
+        if (name.listed) {
+            expected.push_back(name.shown);
+        }
+    }
+    expected.push_back(u"game.txt");
+    EXPECT_EQ(Shown(window.rows), expected);
+    ExpectRowsMatchPaths(window, catalogue);
+
+    for (size_t row = 0; row + 1 < window.rows.size(); ++row) {
+        window.selectedRow = static_cast<int>(row);
+        catalogue.ListBox1Click();
+        EXPECT_EQ(window.text, ForeignNames()[row].name + "\r\n") << "row " << row;
+    }
+    EXPECT_TRUE(window.errors.empty());
+
+    window.Choose("\x88\xA3\xE0\xEB");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+}
+
+struct ForeignSearchCase {
+    std::string name;
+    std::string typed;  // as the window gives it: UTF-8
+    std::vector<std::u16string> exact;
+    std::vector<std::u16string> ignoringCase;
+};
+
+class ForeignSearchTest : public ForeignNamesTest,
+                          public ::testing::WithParamInterface<ForeignSearchCase> {};
+
+TEST_P(ForeignSearchTest, TypedTextIsFoundInEachNamesOwnEncoding) {
+    window.search = GetParam().typed;
+    Catalogue catalogue(window, root);
+    catalogue.RebuildCatalogue();
+    window.Choose("Games");
+    catalogue.RebuildCatalogue();
+    EXPECT_EQ(Shown(window.rows), GetParam().exact);
+    EXPECT_EQ(catalogue.FoldedMatchCount(), static_cast<int>(GetParam().ignoringCase.size()));
+    ExpectRowsMatchPaths(window, catalogue);
+
+    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_EQ(Shown(window.rows), GetParam().ignoringCase);
+    ExpectRowsMatchPaths(window, catalogue);
+}
+
+const std::vector<std::u16string> kEveryGame = {u"Игра 2.txt", u"Игра 3.txt", u"ИГРА 4.txt",
+                                                u"игра 5.txt", u"Игра ☆.txt", u"Игра.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, ForeignSearchTest,
+    ::testing::Values(
+        ForeignSearchCase{"Capitalised",
+                          "Игра",
+                          {u"Игра 2.txt", u"Игра 3.txt", u"Игра ☆.txt", u"Игра.txt"},
+                          kEveryGame},
+        ForeignSearchCase{"Capitals", "ИГРА", {u"ИГРА 4.txt"}, kEveryGame},
+        ForeignSearchCase{"LowerCase", "игра", {u"игра 5.txt"}, kEveryGame},
+        ForeignSearchCase{"NotIn8BitCodePages", "☆", {u"Игра ☆.txt"}, {u"Игра ☆.txt"}},
+        ForeignSearchCase{"Cp866Digit", "а 3", {u"Игра 3.txt"}, {u"Игра 3.txt"}},
+        ForeignSearchCase{"ShortNamesStayOut", "Ян", {u"Яна", u"Яна"}, {u"Яна", u"Яна"}},
+        ForeignSearchCase{"LatinIsNotCyrillic", "Igra", {}, {}}),
+    testing::CaseName());
+#endif
+
+// Built with the thread sanitizer (the tsan preset), it lists 100,002 entries on four threads.
+TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
+    testing::TempFolder big;
+    const std::string bigRoot = big / "files";
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kPerSection = 4762;  // 100,002 entries, where a race would be reported
+#else
+    constexpr int kPerSection = 1000;  // enough for more threads to be started
+#endif
+    testing::WriteSyntheticDatabase(bigRoot, {.sections = 21,
+                                              .entriesPerSection = kPerSection,
+                                              .needleEvery = 100,
+                                              .sharedPrefixNames = true});
+    struct Search {
+        std::string text;
+        NameMatch match;
+    };
+    for (const Search& search :
+         {Search{"", NameMatch::ExactCase}, Search{"needle", NameMatch::ExactCase},
+          Search{"needle", NameMatch::IgnoreCase}}) {
+        FakeWindow oneWindow;
+        FakeWindow manyWindow;
+        oneWindow.search = manyWindow.search = search.text;
+        Catalogue one(oneWindow, bigRoot);
+        Catalogue many(manyWindow, bigRoot);
+        one.SetListingThreads(1);
+        many.SetListingThreads(4);
+        one.RebuildCatalogue(search.match);
+        many.RebuildCatalogue(search.match);
+
+        constexpr int kTotal = 21 * kPerSection;
+        constexpr int kNeedles = (kTotal + 99) / 100;
+        const int rows = search.text.empty()                     ? kTotal
+                         : search.match == NameMatch::IgnoreCase ? kNeedles
+                                                                 : 0;
+        EXPECT_EQ(static_cast<int>(manyWindow.rows.size()), rows) << search.text;
+        EXPECT_EQ(manyWindow.rows, oneWindow.rows) << search.text;
+        EXPECT_EQ(many.EntryPaths(), one.EntryPaths()) << search.text;
+        EXPECT_EQ(many.FoldedMatchCount(), one.FoldedMatchCount()) << search.text;
+        EXPECT_EQ(many.FoldedMatchCount(), search.text.empty() ? 0 : kNeedles) << search.text;
+    }
+}
+
 TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverShrinksIt) {
     testing::TempFolder big;
     const std::string bigRoot = big / "files";
@@ -294,8 +490,8 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
                                             "Game 000001.txt",
                                             "Game 00000.txt",
                                             "Zebra",
-                                            "\xD0\xAF\xD0\xB1",
-                                            "\xD0\xB0\xD0\xB1",
+                                            "\xD0\xAF\xD0\xB1\xD0\xBB",
+                                            "\xD0\xB0\xD0\xB1\xD0\xB2",
                                             "abc",
                                             "ABC",
                                             "aBc",
@@ -303,7 +499,7 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
                                             "Same twelve bytes b",
                                             "Same twelve bytes",
                                             "x\xFF\xFE bad bytes",
-                                            "x\xC3\xBF"};
+                                            "x\xC3\xBF!"};
     Section("Games");
     for (const std::string& name : names) {
         Entry("Games", name);
@@ -328,6 +524,80 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
               [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
     EXPECT_EQ(window.rows, expected);
 }
+
+#ifndef _WIN32
+// The listing order of names shaped like a real collection's: long shared prefixes, case
+// variants, names equal but for case, Cyrillic in UTF-8 and in Windows-1251 side by side. The rows
+// are in the order the program has always listed them; the files are written in reverse.
+TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
+    const std::vector<std::string> ordered = {
+        "123.txt",
+        "[Hack] Mario.txt",
+        "_underscore.txt",
+        "Abc",
+        "abc",
+        "ABC.txt",
+        "aBc.txt",
+        "abc.txt",
+        "Final Fantasy 10.txt",
+        "Final Fantasy VII.txt",
+        "Final Fantasy vii.txt",
+        "FINAL FANTASY X-2.txt",
+        "Final Fantasy X.txt",
+        "Game title number 000012.txt",
+        "Game title number 000123 (Part 1).txt",
+        "Game title number 000123 (part 2).txt",
+        "Game title number 000123.txt",
+        "Game title number 0001234.txt",
+        "Mario's Tennis.txt",
+        "Mario, Luigi.txt",
+        "Mario.txt",
+        "POKEMON - Blue Version.txt",
+        "Pokemon - Blue Version.txt",
+        "pokemon - blue version.txt",
+        "Pokemon - Blue.txt",
+        "Pokemon - red version (Rev 1).txt",
+        "Pokemon - Red Version.txt",
+        "Pokemon - Yellow Version (USA, Europe).txt",
+        "Pokemon - Yellow Version [!].txt",
+        "Pokemon - Yellow Version ☆ Special.txt",
+        "Pokemon - Yellow Version, The.txt",
+        "Pokemon's Adventure.txt",
+        "Pokemon.txt",
+        "Zelda.txt",
+        "zelda.txt",
+        "Éclair.txt",
+        "éclair.txt",
+        "\xC0\xEB\xEB\xEE\xE4\xFB 2.txt",  // Аллоды 2.txt in Windows-1251
+        "Аллоды.txt",
+        "аллоды.txt",
+        "\xE0\xEB\xEB\xEE\xE4\xFB.txt",  // аллоды.txt in Windows-1251
+        "Дальнобойщики 2.txt",
+        "\xC4\xE0\xEB\xFC\xED\xEE\xE1\xEE\xE9\xF9\xE8\xEA\xE8 3.txt",  // Дальнобойщики 3.txt in
+                                                                       // Windows-1251
+        "\xC4\xC0\xCB\xDC\xCD\xCE\xC1\xCE\xC9\xD9\xC8\xCA\xC8.txt",  // ДАЛЬНОБОЙЩИКИ.txt in
+                                                                     // Windows-1251
+        "дальнобойщики.txt",
+        "Ежик.txt",
+        "\xC6\xF3\xEA.txt",  // Жук.txt in Windows-1251
+        "Жук.txt",
+        "\xC8\xE3\xF0\xE0 \xB9"
+        "5 \xAB\xD8\xE0\xF5\xEC\xE0\xF2\xFB\xBB.txt",  // Игра №5 «Шахматы».txt in Windows-1251
+        "Яблоко.txt",
+        "\xFF\xE1\xEB\xEE\xEA\xEE.txt",  // яблоко.txt in Windows-1251
+        "\xA8\xE6.txt",                  // Ёж.txt in Windows-1251
+        "Ёжик.txt",
+        "ёжик.txt",
+    };
+    Section("Games");
+    for (auto name = ordered.rbegin(); name != ordered.rend(); ++name) {
+        Entry("Games", *name);
+    }
+    const Catalogue catalogue = Rebuilt();
+    EXPECT_EQ(window.rows, ordered);
+    ExpectRowsMatchPaths(window, catalogue);
+}
+#endif
 
 class ViewerTest : public CatalogueTest {
 protected:

@@ -82,7 +82,8 @@ TEST(DisplayNames, ControlCharactersAndBadBytesStayVisibleOnOneRow) {
     EXPECT_EQ(DisplayName("bad\x98"), u"bad\uFFFD");
 #else
     EXPECT_EQ(DisplayName("\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"), u"Игра");
-    EXPECT_EQ(DisplayName("bad\xFF"), u"bad\uFFFD");
+    // A name that is not UTF-8 is Windows-1251 (or DOS 866), not replacement characters.
+    EXPECT_EQ(DisplayName("bad\xFF"), u"bad\u044F");
 #endif
 }
 

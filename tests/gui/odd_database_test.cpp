@@ -140,7 +140,7 @@ const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         // Names.
         {"name not valid UTF-8", [](Odd& o) { o.File("Games/bad\xFF\xFE.txt", "opened"); },
-         [](Odd& o) { o.Open(QStringLiteral("bad\uFFFD\uFFFD.txt")); },
+         [](Odd& o) { o.Open(QStringLiteral("bad\u044F\u044E.txt")); },
          [](Odd& o) { return o.Text() == QStringLiteral("opened"); }},
         {"name with a newline", [](Odd& o) { o.File("Games/two\nlines.txt", "opened"); },
          [](Odd& o) { o.Open(QStringLiteral("two\u240Alines.txt")); },
