@@ -104,7 +104,7 @@ private:
     SlicedText* entryText_ = nullptr;
     TextSearch* textSearch_ = nullptr;
     QTimer* textSearchProgress_ = nullptr;
-    QString searchedPhrase_;  // the phrase of the text search running or last listed
+    QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
     std::vector<std::string> candidateNames_;  // what the running text search looks through
     std::vector<std::string> candidatePaths_;

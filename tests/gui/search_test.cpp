@@ -180,7 +180,8 @@ private slots:
         QTest::newRow("Cyrillic in Windows-1251 and UTF-8 texts")
             << u"выбор уровня"_s << QStringList{u"Марио.txt"_s, u"Тетрис.txt"_s};
         QTest::newRow("nothing after a NUL, nothing across a line end")
-            << u"level select"_s.toUpper() << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
+            << u"level select"_s.toUpper()
+            << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
         QTest::newRow("in no text") << u"invincible"_s << QStringList();
     }
 
