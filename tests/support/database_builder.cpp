@@ -50,7 +50,9 @@ void WriteSyntheticDatabase(const std::string& root, const SyntheticDatabase& sh
         const std::string section = root + "/" + Numbered("Section ", s, 3);
         MakeFolder(section);
         for (int e = 0; e < shape.entriesPerSection; ++e, ++serial) {
-            std::string name = Numbered("Game ", serial, 6);
+            std::string name = shape.sharedPrefixNames ? Numbered("Game title number ", serial, 6) +
+                                                             " - Special Edition (USA, Europe)"
+                                                       : Numbered("Game ", serial, 6);
             if (shape.needleEvery > 0 && serial % shape.needleEvery == 0) {
                 name += " Needle";
             }
