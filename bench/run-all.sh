@@ -62,32 +62,39 @@ if [ -z "$display" ]; then
     status=1
 fi
 
+record() {  # id, figure, what it is of: appends the figure to $work/<id> when it is a number
+    case $2 in
+    '' | *[!0-9]*)
+        echo "no figure from $3" >&2
+        return 1
+        ;;
+    esac
+    echo "$2" >>"$work/$1"
+}
 # One run of one figure: id, platform (xcb, offscreen, or walk for the bare walk), folder,
-# program and its arguments. Appends microseconds from the start to the window shown and
-# painted (each program prints the time), or the walk's own duration, to $work/<id>.
+# program and its arguments. Appends to $work/<id> the microseconds from the start to the window
+# shown and painted (each program prints the time), or the walk's own duration, and to
+# $work/<id>.cpu the processor time the process had used by then.
 run_once() {
     id=$1
     platform=$2
     folder=$3
     shift 3
     if [ "$platform" = walk ]; then
-        took=$("$@" 2>/dev/null) || took=""
+        printed=$("$@" 2>/dev/null) || printed=""
+        took=${printed% *}
     else
         start=$(date +%s%N)
-        shown=$(cd "$folder/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform "$@" 2>/dev/null) ||
-            shown=""
+        printed=$(cd "$folder/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform "$@" \
+            2>/dev/null) || printed=""
+        shown=${printed% *}
         case $shown in
         '' | *[!0-9]*) took="" ;;
         *) took=$(((shown - start) / 1000)) ;;
         esac
     fi
-    case $took in
-    '' | *[!0-9]*)
-        echo "no figure from $* in $folder ($platform)" >&2
-        return 1
-        ;;
-    esac
-    echo "$took" >>"$work/$id"
+    record "$id" "$took" "$* in $folder ($platform)" &&
+        record "$id.cpu" "${printed#* }" "$* in $folder ($platform), processor time"
 }
 median() {  # id: the median of its runs in microseconds
     sort -n "$work/$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
@@ -124,45 +131,58 @@ for _ in $(seq "$runs"); do
     }
 done
 
-line() {  # label, figure µs, floor µs, bar ("" for a reference line)
-    ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
-    if [ -z "$4" ]; then
+# One line of a table: label, figure and floor as ids (a figure "A-B" is A's median less B's),
+# bar ("" for a reference line). The wall clock's ratio is judged against the bar; the processor
+# time's ratio follows, for reference.
+line() {
+    for clock in "" .cpu; do
+        a=$(median "${2%%-minus-*}$clock")
+        case $2 in *-minus-*) a=$((a - $(median "${2#*-minus-}$clock"))) ;; esac
+        b=$(median "$3$clock")
+        r=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+        if [ -z "$clock" ]; then
+            wall="$a $b $r"
+        else
+            cpu="$a $b $r"
+        fi
+    done
+    # shellcheck disable=SC2086  # three words each
+    set -- "$1" $wall "$4" $cpu
+    if [ -z "$5" ]; then
         verdict="(reference)"
-    elif awk -v r="$ratio" -v bar="$4" 'BEGIN { exit !(r <= bar) }'; then
+    elif awk -v r="$4" -v bar="$5" 'BEGIN { exit !(r <= bar) }'; then
         verdict=ok
     else
         verdict="ABOVE BAR"
         status=1
     fi
-    awk -v l="$1" -v a="$2" -v b="$3" -v r="$ratio" -v bar="$4" -v v="$verdict" \
-        'BEGIN { printf "%-56s %9.1f %9.1f %6s %4s %s\n", l, a / 1000, b / 1000, r, bar, v }'
+    awk -v l="$1" -v a="$2" -v b="$3" -v r="$4" -v bar="$5" -v v="$verdict" -v c="$6" \
+        -v d="$7" -v s="$8" 'BEGIN { printf "%-50s %8.1f %8.1f %5s %4s %-11s %7.1f %7.1f %5s\n",
+        l, a / 1000, b / 1000, r, bar, v, c / 1000, d / 1000, s }'
 }
 header() {
-    printf '\n%-56s %9s %9s %6s %4s\n' "$1" "figure ms" "floor ms" "ratio" "bar"
+    printf '\n%s\n%-50s %8s %8s %5s %4s %-11s %7s %7s %5s\n' "$1" "" "figure" "floor" "ratio" \
+        "bar" "" "cpu" "cpu" "ratio"
 }
 [ -s "$work/off-small" ] && {
-    header "start-up, offscreen, medians of $runs interleaved runs"
-    line "sample database vs empty window" "$(median off-sample)" "$(median off-window)" 1.5
-    line "7,500 entries vs empty window" "$(median off-small)" "$(median off-window)" 1.5
-    line "sample database vs one-line window" "$(median off-sample)" "$(median off-line)" ""
+    header "start-up to the window shown, offscreen: ms, medians of $runs interleaved runs"
+    line "sample database vs empty window" off-sample off-window 1.5
+    line "7,500 entries vs empty window" off-small off-window 1.5
+    line "sample database vs one-line window" off-sample off-line ""
 }
 [ -s "$work/x-large-long" ] && {
-    header "start-up to the window painted, Xvfb, medians of $runs runs"
-    e=$(median x-empty)
+    header "start-up to the window painted, X server (Xvfb): ms, medians of $runs interleaved runs"
     # The listing's share of start-up against the bare readdir+stat walk of the same tree.
-    line "100,000 differing early, minus empty db, vs bare walk" \
-        "$(($(median x-large) - e))" "$(median walk-large)" 2
-    line "100,000 long shared prefix, minus empty db, vs bare walk" \
-        "$(($(median x-large-long) - e))" "$(median walk-large-long)" 2
-    line "7,500 entries, names differing early, vs one-line window" "$(median x-small)" \
-        "$(median x-line)" 1.3
-    line "7,500 entries, long shared prefix, vs one-line window" "$(median x-small-long)" \
-        "$(median x-line)" 1.3
-    line "empty database vs one-line window" "$e" "$(median x-line)" ""
-    line "empty database vs empty window" "$e" "$(median x-window)" ""
-    line "one-line window vs empty window" "$(median x-line)" "$(median x-window)" ""
-    line "100,000 entries, names differing early (whole)" "$(median x-large)" "$e" ""
-    line "100,000 entries, long shared prefix (whole)" "$(median x-large-long)" "$e" ""
+    line "100,000 early-differing names, less empty, vs walk" x-large-minus-x-empty walk-large 2
+    line "100,000 long shared prefix, less empty, vs walk" x-large-long-minus-x-empty \
+        walk-large-long 2
+    line "7,500 early-differing names vs one-line window" x-small x-line 1.3
+    line "7,500 long shared prefix vs one-line window" x-small-long x-line 1.3
+    line "empty database vs one-line window" x-empty x-line ""
+    line "empty database vs empty window" x-empty x-window ""
+    line "one-line window vs empty window" x-line x-window ""
+    line "100,000 early-differing names vs empty database" x-large x-empty ""
+    line "100,000 long shared prefix vs empty database" x-large-long x-empty ""
 }
 
 # Peak memory of the real program with 100,000 entries listed, against an empty database, on the
@@ -173,14 +193,7 @@ peak_kib() {  # id, database folder
     [ -z "$display" ] || platform=xcb
     (cd "$2/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform /usr/bin/time -f %M \
         -o "$work/peak" timeout -s TERM 3 "$build/app/varmelik-cheats" >/dev/null 2>&1)
-    kib=$(tail -n 1 "$work/peak" 2>/dev/null)
-    case $kib in
-    '' | *[!0-9]*)
-        echo "no peak memory figure for $2" >&2
-        return 1
-        ;;
-    esac
-    echo "$kib" >>"$work/$1"
+    record "$1" "$(tail -n 1 "$work/peak" 2>/dev/null)" "peak memory in $2"
 }
 for _ in 1 2 3; do
     if ! peak_kib peak-empty "$empty" || ! peak_kib peak-large "$large" ||

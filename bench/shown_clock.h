@@ -34,7 +34,10 @@ private:
     void PrintAndQuit() {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::printf("%lld%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::printf("%lld%09ld %lld\n", static_cast<long long>(now.tv_sec), now.tv_nsec,
+                    static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000);
         std::fflush(stdout);
         app_.quit();
     }
@@ -45,8 +48,10 @@ private:
 }  // namespace varmelik::bench
 
 // Prints the wall clock, in nanoseconds since the epoch, once the first window is on screen and
-// painted, then quits. The benchmark script subtracts the time it started the process, so
-// start-up is measured up to the window on screen, not to the exit. Works on the offscreen
+// painted, and the processor time the process has used by then, in microseconds; then quits.
+// The benchmark script subtracts the time it started the process, so start-up is measured up to
+// the window on screen, not to the exit. The processor time tells the same story on a machine
+// that other work keeps busy, where the wall clock wanders. Works on the offscreen
 // platform too, which exposes a window as soon as it is shown.
 inline void PrintShownTimeAndQuit(QCoreApplication& app) {
     new varmelik::bench::FirstExposeClock(app);  // owned by the application
