@@ -1,91 +1,224 @@
 #!/bin/sh
 # Runs every benchmark and prints each figure beside its floor, with the ratio and the bar.
 # Usage: bench/run-all.sh [build folder]   (default build/default)
+# STARTUP_RUNS sets how many interleaved runs each start-up figure takes (default 11).
 set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build/default}" && pwd) || exit 2
+runs=${STARTUP_RUNS:-11}
 status=0
 
 "$build/bench/catalogue_bench" --benchmark_color=false || status=1
 "$build/bench/window_bench" --benchmark_color=false || status=1
 
-# Start-up of whole processes: from the start to the main window shown (each prints the time),
-# on the sample database and on 7,500 entries, against a program that shows one empty window.
-# The two alternate, 15 runs each, and their medians are compared.
-shown_us() {  # folder, program and its arguments: microseconds from start to window shown
-    folder=$1
-    shift
-    start=$(date +%s%N)
-    shown=$(cd "$folder" && QT_QPA_PLATFORM=offscreen "$@" 2>/dev/null) || shown=""
-    case $shown in
-    '' | *[!0-9]*)
-        echo "no start-up time from $* in $folder" >&2
-        return 1
-        ;;
-    esac
-    echo $(((shown - start) / 1000))
+# The databases of the start-up figures: 7,518 and 100,023 entries in 21 sections, with names
+# that differ early ("Game 000123") or only after a long shared prefix ("Game title number
+# 000123 - ..."), written once by the tests' generator and kept (the catalogue benchmark writes
+# and reuses the same folders), and an empty database.
+data="$build/bench/data"
+database() {  # entries per section, "" or "-long": prints the database folder
+    folder="$data/db-21x$1$2"
+    if [ ! -e "$folder/files.complete" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        shape=""
+        [ "$2" = -long ] && shape=--shared-prefix
+        # shellcheck disable=SC2086  # no word when the names differ early
+        "$build/tests/varmelik-make-database" $shape "$folder/files" 21 "$1" 100 >&2 || return 1
+        : >"$folder/files.complete"
+    fi
+    echo "$folder/files"
 }
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-startup_line() {  # label, folder, floor program and its arguments
-    label=$1
-    folder=$2
-    shift 2
-    figures=""
-    floors=""
-    for _ in $(seq 15); do
-        figures="$figures $(shown_us "$folder" "$build/bench/startup_probe")" || return 1
-        floors="$floors $(shown_us "$folder" "$@")" || return 1
-    done
-    # shellcheck disable=SC2086  # one word per run
-    figure=$(median $figures)
-    # shellcheck disable=SC2086
-    floor=$(median $floors)
-    ratio=$(awk -v a="$figure" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
-    verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "ok" : "ABOVE BAR" }')
-    case $label in
-    *reference*) verdict="(reference)" ;;
-    *) [ "$verdict" = ok ] || status=1 ;;
-    esac
-    awk -v l="$label" -v a="$figure" -v b="$floor" -v r="$ratio" -v v="$verdict" \
-        'BEGIN { printf "%-40s %10.1f %10.1f %8s %5s %s\n", l, a / 1000, b / 1000, r, "1.5", v }'
-}
-printf '\n%-40s %10s %10s %8s %5s\n' "start-up to main window shown" "program ms" "floor ms" \
-    "ratio" "bar"
-startup_line "sample database, vs empty window" "$repo/sample" "$build/bench/minimal_window" ||
-    status=1
-startup_line "7,500 entries, vs empty window" "$build/bench/data/db-21x358" \
-    "$build/bench/minimal_window" || status=1
-# For reference: a window with one label, which loads the font database as any text does.
-startup_line "sample database, vs one label (reference)" "$repo/sample" \
-    "$build/bench/minimal_window" --label || status=1
+if ! small=$(database 358 "") || ! small_long=$(database 358 -long) ||
+    ! large=$(database 4763 "") || ! large_long=$(database 4763 -long); then
+    echo "cannot write the benchmark databases under $data" >&2
+    exit 1
+fi
+empty="$data/empty/files"
+mkdir -p "$empty"
 
-# Peak memory of the real program, offscreen, with 100,000 entries listed against an empty
-# database. The program is stopped after 4 seconds, long after the list is on screen.
-peak_kib() {
-    rm -f "$build/bench/peak.txt"
-    (cd "$1" && QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$build/bench/peak.txt" \
-        timeout -s TERM 4 "$build/app/varmelik-cheats" >/dev/null 2>&1)
-    kib=$(tail -n 1 "$build/bench/peak.txt" 2>/dev/null)
-    case $kib in
+# A virtual X server of our own, so that start-up is measured to a window mapped and painted by
+# a real X server, not only on the offscreen platform.
+work=$(mktemp -d)
+xvfb_pid=""
+# shellcheck disable=SC2317  # run by the trap
+finish() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 2' INT TERM
+if command -v Xvfb >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+fi
+display=$(cat "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "no virtual X server (install xvfb): start-up is measured offscreen only" >&2
+    status=1
+fi
+
+record() {  # id, figure, what it is of: appends the figure to $work/<id> when it is a number
+    case $2 in
     '' | *[!0-9]*)
-        echo "no peak memory figure for $1" >&2
-        echo 0
+        echo "no figure from $3" >&2
         return 1
         ;;
     esac
-    echo "$kib"
+    echo "$2" >>"$work/$1"
 }
-empty=$(mktemp -d)
-mkdir "$empty/files"
-full="$build/bench/data/db-21x4763"
-empty_kib=$(peak_kib "$empty") || status=1
-full_kib=$(peak_kib "$full") || status=1
-rm -rf "$empty"
-extra_mib=$(( (full_kib - empty_kib) / 1024 ))
-verdict=ok
-[ "$extra_mib" -le 40 ] || { verdict="ABOVE BAR"; status=1; }
-printf '\n%-32s %12s %12s %10s %6s %s\n' "peak memory" "100,000 KiB" "empty KiB" "extra MiB" "bar" ""
-printf '%-32s %12s %12s %10s %6s %s\n' "program, offscreen" "$full_kib" "$empty_kib" "$extra_mib" "40" "$verdict"
+# One run of one figure: id, platform (xcb, offscreen, or walk for the bare walk), folder,
+# program and its arguments. Appends to $work/<id> the microseconds from the start to the window
+# shown and painted (each program prints the time), or the walk's own duration, and to
+# $work/<id>.cpu the processor time the process had used by then.
+run_once() {
+    id=$1
+    platform=$2
+    folder=$3
+    shift 3
+    if [ "$platform" = walk ]; then
+        printed=$("$@" 2>/dev/null) || printed=""
+        took=${printed% *}
+    else
+        start=$(date +%s%N)
+        printed=$(cd "$folder/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform "$@" \
+            2>/dev/null) || printed=""
+        shown=${printed% *}
+        case $shown in
+        '' | *[!0-9]*) took="" ;;
+        *) took=$(((shown - start) / 1000)) ;;
+        esac
+    fi
+    record "$id" "$took" "$* in $folder ($platform)" &&
+        record "$id.cpu" "${printed#* }" "$* in $folder ($platform), processor time"
+}
+median() {  # id: the median of its runs in microseconds
+    sort -n "$work/$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# Every figure once per round, the rounds repeated, so that a slow spell of the machine falls on
+# all of them alike.
+probe="$build/bench/startup_probe"
+floor="$build/bench/minimal_window"
+walk="$build/bench/walk_clock"
+round() {
+    if [ -n "$display" ]; then
+        run_once x-window xcb "$empty" "$floor" &&
+            run_once x-line xcb "$empty" "$floor" --label &&
+            run_once x-empty xcb "$empty" "$probe" &&
+            run_once x-small xcb "$small" "$probe" &&
+            run_once x-small-long xcb "$small_long" "$probe" &&
+            run_once x-large xcb "$large" "$probe" &&
+            run_once x-large-long xcb "$large_long" "$probe" || return 1
+    fi
+    run_once walk-large walk "$large" "$walk" "$large" &&
+        run_once walk-large-long walk "$large_long" "$walk" "$large_long" &&
+        run_once off-window offscreen "$empty" "$floor" &&
+        run_once off-line offscreen "$empty" "$floor" --label &&
+        run_once off-sample offscreen "$repo/sample/files" "$probe" &&
+        run_once off-small offscreen "$small" "$probe"
+}
+# The first start of a program on a fresh X server pays for setting it up: not counted.
+[ -z "$display" ] || run_once warm-up xcb "$empty" "$floor" --label
+for _ in $(seq "$runs"); do
+    round || {
+        status=1
+        break
+    }
+done
+
+# One line of a table: label, figure and floor as ids (a figure "A-B" is A's median less B's),
+# bar ("" for a reference line). The wall clock's ratio is judged against the bar; the processor
+# time's ratio follows, for reference.
+line() {
+    for clock in "" .cpu; do
+        a=$(median "${2%%-minus-*}$clock")
+        case $2 in *-minus-*) a=$((a - $(median "${2#*-minus-}$clock"))) ;; esac
+        b=$(median "$3$clock")
+        r=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+        if [ -z "$clock" ]; then
+            wall="$a $b $r"
+        else
+            cpu="$a $b $r"
+        fi
+    done
+    # shellcheck disable=SC2086  # three words each
+    set -- "$1" $wall "$4" $cpu
+    if [ -z "$5" ]; then
+        verdict="(reference)"
+    elif awk -v r="$4" -v bar="$5" 'BEGIN { exit !(r <= bar) }'; then
+        verdict=ok
+    else
+        verdict="ABOVE BAR"
+        status=1
+    fi
+    awk -v l="$1" -v a="$2" -v b="$3" -v r="$4" -v bar="$5" -v v="$verdict" -v c="$6" \
+        -v d="$7" -v s="$8" 'BEGIN { printf "%-50s %8.1f %8.1f %5s %4s %-11s %7.1f %7.1f %5s\n",
+        l, a / 1000, b / 1000, r, bar, v, c / 1000, d / 1000, s }'
+}
+header() {
+    printf '\n%s\n%-50s %8s %8s %5s %4s %-11s %7s %7s %5s\n' "$1" "" "figure" "floor" "ratio" \
+        "bar" "" "cpu" "cpu" "ratio"
+}
+[ -s "$work/off-small" ] && {
+    header "start-up to the window shown, offscreen: ms, medians of $runs interleaved runs"
+    line "sample database vs empty window" off-sample off-window 1.5
+    line "7,500 entries vs empty window" off-small off-window 1.5
+    line "sample database vs one-line window" off-sample off-line ""
+}
+[ -s "$work/x-large-long" ] && {
+    header "start-up to the window painted, X server (Xvfb): ms, medians of $runs interleaved runs"
+    # The listing's share of start-up against the bare readdir+stat walk of the same tree.
+    line "100,000 early-differing names, less empty, vs walk" x-large-minus-x-empty walk-large 2
+    line "100,000 long shared prefix, less empty, vs walk" x-large-long-minus-x-empty \
+        walk-large-long 2
+    line "7,500 early-differing names vs one-line window" x-small x-line 1.3
+    line "7,500 long shared prefix vs one-line window" x-small-long x-line 1.3
+    line "empty database vs one-line window" x-empty x-line ""
+    line "empty database vs empty window" x-empty x-window ""
+    line "one-line window vs empty window" x-line x-window ""
+    line "100,000 early-differing names vs empty database" x-large x-empty ""
+    line "100,000 long shared prefix vs empty database" x-large-long x-empty ""
+}
+
+# Peak memory of the real program with 100,000 entries listed, against an empty database, on the
+# X server when there is one. The program is stopped after 3 seconds, long after the list is on
+# screen; the medians of 3 interleaved runs are compared.
+peak_kib() {  # id, database folder
+    platform=offscreen
+    [ -z "$display" ] || platform=xcb
+    (cd "$2/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform /usr/bin/time -f %M \
+        -o "$work/peak" timeout -s TERM 3 "$build/app/varmelik-cheats" >/dev/null 2>&1)
+    record "$1" "$(tail -n 1 "$work/peak" 2>/dev/null)" "peak memory in $2"
+}
+for _ in 1 2 3; do
+    if ! peak_kib peak-empty "$empty" || ! peak_kib peak-large "$large" ||
+        ! peak_kib peak-large-long "$large_long"; then
+        status=1
+        break
+    fi
+done
+if [ -s "$work/peak-large-long" ]; then
+    printf '\n%-40s %12s %12s %10s %5s\n' "peak memory, 100,000 entries" "program KiB" \
+        "empty KiB" "extra MiB" "bar"
+    for shape in large large-long; do
+        label="names differing early"
+        [ "$shape" = large ] || label="long shared prefix"
+        full=$(median "peak-$shape")
+        none=$(median peak-empty)
+        extra=$(awk -v a="$full" -v b="$none" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+        verdict=ok
+        awk -v x="$extra" 'BEGIN { exit !(x <= 15) }' || {
+            verdict="ABOVE BAR"
+            status=1
+        }
+        printf '%-40s %12s %12s %10s %5s %s\n' "$label" "$full" "$none" "$extra" 15 "$verdict"
+    done
+fi
 
 # Full-text search over a real-shaped database of 100,000 entries (about 200 MB), warm cache,
 # whole processes: the probe lists the database as the program does, then searches every text;
@@ -102,6 +235,7 @@ run_us() {  # a program and its arguments, run in the database's folder: microse
     (cd "$real" && "$@" >/dev/null 2>&1)
     echo $((($(date +%s%N) - start) / 1000))
 }
+median_of() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ascii="level select"
 cyrillic="выбор уровня"
 probe="$build/bench/find_text_probe"
@@ -116,11 +250,11 @@ for _ in $(seq 9); do
     cyrillic_runs="$cyrillic_runs $(run_us "$probe" files "$cyrillic")"
 done
 # shellcheck disable=SC2086  # one word per run
-ascii_us=$(median $ascii_runs)
+ascii_us=$(median_of $ascii_runs)
 # shellcheck disable=SC2086
-grep_us=$(median $grep_runs)
+grep_us=$(median_of $grep_runs)
 # shellcheck disable=SC2086
-cyrillic_us=$(median $cyrillic_runs)
+cyrillic_us=$(median_of $cyrillic_runs)
 compare_line() {  # label, figure us, floor us, bar
     ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')
     verdict=$(awk -v r="$ratio" -v bar="$4" 'BEGIN { print (r <= bar) ? "ok" : "ABOVE BAR" }')

@@ -50,7 +50,16 @@ void InfoDialog::PrepareTextView(QPlainTextEdit* view) {
     view->setPalette(palette);
 }
 
+void InfoDialog::FillOnFirstOpening(QPlainTextEdit* view, const QString& path) {
+    pendingView_ = view;
+    pendingPath_ = path;
+}
+
 void InfoDialog::showEvent(QShowEvent* event) {
+    if (pendingView_ != nullptr) {
+        pendingView_->setPlainText(ResourceText(pendingPath_));
+        pendingView_ = nullptr;
+    }
     // Centred again on every opening, wherever it was dragged last time; not when the program is
     // restored from the task bar.
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -10,7 +10,8 @@ namespace varmelik {
 
 // What the four information windows share: a tool-window frame with a close box only, a fixed
 // size, translucency, and a "Назад" button that ends the modal loop. They are built once and
-// hidden between openings, so a scrolled text stays where the user left it.
+// hidden between openings, so a scrolled text stays where the user left it. A long text is put
+// into its view on the first opening, not at start-up, where it would delay the main window.
 class InfoDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoDialog)
@@ -29,11 +30,15 @@ protected:
     // A read-only text whose selection stays visible when the focus moves to the button, and in
     // which Enter does nothing (it would otherwise press "Назад", the default button).
     void PrepareTextView(QPlainTextEdit* view);
+    // Fills `view` with the text resource at `path` when the window is first opened.
+    void FillOnFirstOpening(QPlainTextEdit* view, const QString& path);
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Placement placement_;
+    QPlainTextEdit* pendingView_ = nullptr;
+    QString pendingPath_;
 };
 
 // A text resource without the final line end, which would show as an empty last line.

@@ -9,7 +9,7 @@ TForm3::TForm3(QWidget* parent)
     ui_->setupUi(this);
     FinishSetup();
     PrepareTextView(ui_->Memo1);
-    ui_->Memo1->setPlainText(ResourceText(QStringLiteral(":/texts/history.txt")));
+    FillOnFirstOpening(ui_->Memo1, QStringLiteral(":/texts/history.txt"));
 }
 
 TForm3::~TForm3() = default;

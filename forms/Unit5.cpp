@@ -9,7 +9,7 @@ TForm5::TForm5(QWidget* parent)
     ui_->setupUi(this);
     FinishSetup();
     PrepareTextView(ui_->Memo1);
-    ui_->Memo1->setPlainText(ResourceText(QStringLiteral(":/texts/credits.txt")));
+    FillOnFirstOpening(ui_->Memo1, QStringLiteral(":/texts/credits.txt"));
 }
 
 TForm5::~TForm5() = default;

@@ -94,6 +94,8 @@ private slots:
     void addressesComeFromSettings();
     void textViewShowsWholeText_data();
     void textViewShowsWholeText();
+    void textIsThereAtFirstOpening_data();
+    void textIsThereAtFirstOpening();
     void historyKeepsScrollPosition();
     void enterInATextLeavesTheWindowOpen_data();
     void enterInATextLeavesTheWindowOpen();
@@ -289,12 +291,13 @@ void DialogsTest::textViewShowsWholeText() {
     auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     QVERIFY(memo != nullptr);
 
-    const QString before = memo->toPlainText();
+    QString before;  // read once open: the text goes in at the first opening
     int overflow = -1;
     bool verticalBar = false;
     bool horizontalBar = true;
     QPalette palette;
     RunModal(*dialog, Closing::Button, [&] {
+        before = memo->toPlainText();
         memo->setFocus();
         memo->moveCursor(QTextCursor::Start);
         QTest::keyClicks(memo, QStringLiteral("x"));
@@ -317,6 +320,35 @@ void DialogsTest::textViewShowsWholeText() {
     const QFontInfo font(memo->font());
     QVERIFY(font.fixedPitch());
     QCOMPARE(font.pointSize(), 8);
+}
+
+void DialogsTest::textIsThereAtFirstOpening_data() {
+    QTest::addColumn<bool>("history");  // else the credits
+    QTest::addColumn<QString>("path");
+    QTest::newRow("history") << true << u":/texts/history.txt"_s;
+    QTest::newRow("credits") << false << u":/texts/credits.txt"_s;
+}
+
+void DialogsTest::textIsThereAtFirstOpening() {
+    // The long texts go into their views when the window is first opened, not at start-up: a
+    // window never opened before must show all of it the first time, and keep it after.
+    QFETCH(bool, history);
+    QFETCH(QString, path);
+    const std::unique_ptr<QDialog> dialog = history
+                                                ? std::unique_ptr<QDialog>(new varmelik::TForm3)
+                                                : std::unique_ptr<QDialog>(new varmelik::TForm5);
+    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    QVERIFY(memo != nullptr);
+    QString shown;
+    bool verticalBar = false;
+    RunModal(*dialog, Closing::Button, [&] {
+        shown = memo->toPlainText();
+        verticalBar = memo->verticalScrollBar()->isVisible();
+    });
+    QCOMPARE(shown, ResourceText(path));
+    QVERIFY(verticalBar);
+    RunModal(*dialog, Closing::CloseBox);
+    QCOMPARE(memo->toPlainText(), ResourceText(path));
 }
 
 void DialogsTest::enterInATextLeavesTheWindowOpen_data() {

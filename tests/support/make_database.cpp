@@ -1,8 +1,9 @@
 // Writes a cheat database for tests and benchmarks:
-//   varmelik-make-database ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]
-//       the small synthetic one, every entry a few lines of Windows-1251
+//   varmelik-make-database [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]
+//       the small synthetic one, every entry a few lines of Windows-1251; --shared-prefix names
+//       the entries "Game title number NNNNNN - ..." instead of "Game NNNNNN"
 //   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]
-//       one shaped like the shipped database (see WriteRealDatabase)
+//       one shaped like a real collection (see WriteRealDatabase)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,16 +12,20 @@
 #include "database_builder.h"
 
 int main(int argc, char** argv) {
-    const bool real = argc > 1 && std::string_view(argv[1]) == "--real";
-    if (real) {
+    const char* program = argv[0];
+    const std::string_view option = argc > 1 ? argv[1] : "";
+    const bool real = option == "--real";
+    const bool sharedPrefix = option == "--shared-prefix";
+    if (real || sharedPrefix) {
         --argc;
         ++argv;
     }
     if (argc < 4 || argc > 5) {
         std::fprintf(stderr,
-                     "usage: %s ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]\n"
+                     "usage: %s [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION "
+                     "[NEEDLE_EVERY]\n"
                      "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n",
-                     argv[0], argv[0]);
+                     program, program);
         return 2;
     }
     try {
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
             shape.sections = std::atoi(argv[2]);
             shape.entriesPerSection = std::atoi(argv[3]);
             shape.needleEvery = argc == 5 ? std::atoi(argv[4]) : 0;
+            shape.sharedPrefixNames = sharedPrefix;
             varmelik::testing::WriteSyntheticDatabase(argv[1], shape);
         }
     } catch (const std::exception& error) {
