@@ -75,7 +75,8 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
         }
     });
     connect(ui_->CaseOffer, &QPushButton::clicked, this, [this] {
-        catalogue_.RebuildCatalogue(NameMatch::IgnoreCase);
+        nameMatch_ = NameMatch::IgnoreCase;
+        catalogue_.RebuildCatalogue(nameMatch_);
         OfferOtherCase();
     });
 
@@ -108,6 +109,7 @@ void TForm1::Rebuild() {
     // Any name search ends a search in the texts.
     CancelTextSearch();
     phraseListed_ = false;
+    nameMatch_ = NameMatch::ExactCase;
     catalogue_.RebuildCatalogue();
     OfferOtherCase();
 }
@@ -162,10 +164,11 @@ private:
 
 void TForm1::StartTextSearch(const QString& phrase) {
     CancelTextSearch();
-    // The games of the chosen sections that the search box selects, as a rebuild lists them.
+    // The games of the chosen sections that the search box selects, as the last rebuild listed
+    // them (in either letter case if the user took that offer).
     PendingListing pending(*this);
     Catalogue candidates(pending, root_);
-    candidates.RebuildCatalogue();
+    candidates.RebuildCatalogue(nameMatch_);
     candidateNames_ = std::move(pending.rows);
     candidatePaths_.clear();
     candidatePaths_.reserve(static_cast<size_t>(candidates.EntryCount()));

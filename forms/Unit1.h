@@ -106,7 +106,8 @@ private:
     QTimer* textSearchProgress_ = nullptr;
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
-    std::vector<std::string> candidateNames_;  // what the running text search looks through
+    NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
+    std::vector<std::string> candidateNames_;     // what the running text search looks through
     std::vector<std::string> candidatePaths_;
     std::string root_;
     QFont memoFont_;

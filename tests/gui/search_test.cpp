@@ -130,14 +130,17 @@ private slots:
     void otherCaseIsOfferedWhenNothingMatches_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("inEveryText");  // a phrase in every offered game's text
         QTest::newRow("Latin") << u"mario"_s
-                               << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
-        QTest::newRow("Cyrillic") << u"МАРИО"_s << QStringList{u"Марио.txt"_s};
+                               << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s}
+                               << u"select"_s;
+        QTest::newRow("Cyrillic") << u"МАРИО"_s << QStringList{u"Марио.txt"_s} << u"выбор"_s;
     }
 
     void otherCaseIsOfferedWhenNothingMatches() {
         QFETCH(QString, typed);
         QFETCH(QStringList, offered);
+        QFETCH(QString, inEveryText);
         auto* offer = Find<QPushButton>("CaseOffer");
         SearchNames(typed);
         QCOMPARE(Rows(), QStringList());
@@ -155,6 +158,10 @@ private slots:
         QVERIFY(PathsMatchRows());
         QVERIFY(!offer->isVisible());
         QCOMPARE(Search()->text(), typed);
+
+        // A search in the texts looks through the games listed in either case.
+        SearchTexts(inEveryText);
+        QCOMPARE(Rows(), offered);
 
         // The next Enter matches the letter case again; a click takes the offer too.
         SearchNames(typed);
