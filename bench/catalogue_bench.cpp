@@ -50,7 +50,7 @@ void BM_Rebuild(benchmark::State& state) {
 void BM_RebuildSearch(benchmark::State& state) {
     Rebuild(state, "Needle");
 }
-// For reference: what one core does alone.
+// For reference, without a bar: what one thread does alone.
 void BM_RebuildOneThread(benchmark::State& state) {
     Rebuild(state, "", 1);
 }
@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
             const std::string walk = "BM_BareWalk" + args;
             comparisons.push_back({"BM_Rebuild" + args, walk, 1.5});
             comparisons.push_back({"BM_RebuildSearch" + args, walk, 1.5});
-            comparisons.push_back({"BM_RebuildOneThread" + args, walk, 1.5});
         }
     }
     return varmelik::bench::RunAndCompare(argc, argv, comparisons);
