@@ -11,7 +11,9 @@ namespace varmelik {
 
 void GameListModel::Clear() {
     beginResetModel();
-    names_.clear();
+    // The storage goes too: a long list must not stay in memory behind a short one.
+    bytes_ = std::string();
+    ends_ = std::vector<size_t>();
     endResetModel();
 }
 
@@ -19,19 +21,18 @@ void GameListModel::Append(std::vector<std::string> names) {
     if (names.empty()) {
         return;
     }
-    const int first = static_cast<int>(names_.size());
+    const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(names.size()) - 1);
-    if (names_.empty()) {
-        names_ = std::move(names);
-    } else {
-        names_.insert(names_.end(), std::make_move_iterator(names.begin()),
-                      std::make_move_iterator(names.end()));
+    for (std::string& name : names) {
+        bytes_.append(name);
+        ends_.push_back(bytes_.size());
+        name = std::string();  // each name's memory goes as soon as it is copied
     }
     endInsertRows();
 }
 
 int GameListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ends_.size());
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
@@ -39,8 +40,7 @@ QVariant GameListModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return {};
     }
-    const std::u16string shown = DisplayName(names_[static_cast<size_t>(index.row())]);
-    return QString::fromStdU16String(shown);
+    return QString::fromStdU16String(DisplayName(Name(static_cast<size_t>(index.row()))));
 }
 
 int GameListView::SelectedRow() const {

@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varmelik {
 
-// The game list's rows as the catalogue's bytes; text for display is made only for rows on screen,
-// so a list of a hundred thousand games costs little more than the names themselves.
+// The game list's rows as the catalogue's bytes, all in one buffer; text for display is made only
+// for rows on screen, so a list of a hundred thousand games costs little more than the names'
+// bytes.
 class GameListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -18,13 +20,18 @@ public:
 
     void Clear();
     void Append(std::vector<std::string> names);
-    const std::vector<std::string>& Names() const { return names_; }
+    // The bytes of row `row`'s name.
+    std::string_view Name(size_t row) const {
+        const size_t begin = row == 0 ? 0 : ends_[row - 1];
+        return std::string_view(bytes_).substr(begin, ends_[row] - begin);
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<std::string> names_;
+    std::string bytes_;
+    std::vector<size_t> ends_;  // row i is bytes_[ends_[i - 1], ends_[i]), from 0 for row 0
 };
 
 // A list box that selects nothing by itself: taking the focus leaves no current row, so the

@@ -424,10 +424,10 @@ private slots:
         QVERIFY2(expected, qPrintable(odd_.boxes.join(u'|')));
         QVERIFY(odd_.window->isVisible());
         const auto& paths = odd_.window->Entries().EntryPaths();
-        const auto& names = odd_.window->Games().Names();
-        QCOMPARE(static_cast<int>(names.size()), odd_.window->Entries().EntryCount());
-        for (size_t i = 0; i < names.size(); ++i) {
-            QVERIFY(paths[i].ends_with("/" + names[i]));
+        const auto& games = odd_.window->Games();
+        QCOMPARE(games.rowCount(), odd_.window->Entries().EntryCount());
+        for (size_t i = 0; i < static_cast<size_t>(games.rowCount()); ++i) {
+            QVERIFY(paths[i].ends_with("/" + std::string(games.Name(i))));
         }
         if (!rowChangesDisk) {
             // kept.txt, written by ShowKept, is the only file a row may add.
