@@ -55,7 +55,7 @@ namespace {
 
 // Keeps each benchmark's median time per iteration (or its only one), in nanoseconds, beside
 // the usual output.
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder final : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
 

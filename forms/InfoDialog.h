@@ -20,6 +20,7 @@ public:
     explicit InfoDialog(Placement placement, QWidget* parent = nullptr);
 
 public slots:
+    // "Назад": closes the window, which ends its modal loop.
     void Button1Click();
 
 protected:

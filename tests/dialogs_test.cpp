@@ -80,7 +80,7 @@ int FirstNumber(const QString& line) {
 
 }  // namespace
 
-class DialogsTest : public QObject {
+class DialogsTest final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();

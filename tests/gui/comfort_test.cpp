@@ -20,7 +20,7 @@ using varmelik::TForm1;
 using varmelik::testing::WriteFile;
 
 // Reading comfort and keyboard flow of the main window.
-class ComfortTest : public QObject {
+class ComfortTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;

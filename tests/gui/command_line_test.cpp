@@ -84,7 +84,7 @@ QString ListedBy(const TForm1& window) {
 
 }  // namespace
 
-class CommandLineTest : public QObject {
+class CommandLineTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<varmelik::testing::TempFolder> tmp_;

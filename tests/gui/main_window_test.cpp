@@ -28,7 +28,7 @@ using varmelik::testing::OnNextModal;
 using varmelik::testing::WriteFile;
 
 // Receives what the program hands to the desktop to open.
-class UrlCatcher : public QObject {
+class UrlCatcher final : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
@@ -36,7 +36,7 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-class MainWindowTest : public QObject {
+class MainWindowTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;

@@ -370,7 +370,7 @@ const std::vector<Row>& Rows() {
     return rows;
 }
 
-class OddDatabaseTest : public QObject {
+class OddDatabaseTest final : public QObject {
     Q_OBJECT
 
     Odd odd_;
