@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "InfoDialog.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "build_settings.h"
@@ -24,8 +25,6 @@
 
 using namespace Qt::StringLiterals;
 using varmelik::TForm1;
-using varmelik::testing::OnNextModal;
-using varmelik::testing::WriteFile;
 
 // Receives what the program hands to the desktop to open.
 class UrlCatcher final : public QObject {
@@ -36,37 +35,9 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-class MainWindowTest final : public QObject {
+class MainWindowTest final : public QObject, public varmelik::testing::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> window_;
-
-    QString Root() const { return dir_->filePath(QStringLiteral("files")); }
-    void Section(const QString& name) { QVERIFY(QDir(Root()).mkpath(name)); }
-    void Entry(const QString& section, const QString& name, const QByteArray& text) {
-        WriteFile(Root() + u'/' + section + u'/' + name, text);
-    }
-    TForm1& Open() {
-        window_ = std::make_unique<TForm1>(Root());
-        window_->show();
-        window_->activateWindow();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
-        return *window_;
-    }
-    template <class T>
-    T* Find(const char* name) const {
-        return varmelik::testing::Child<T>(window_.get(), name);
-    }
-    QStringList Rows() const {
-        QStringList rows;
-        const QAbstractItemModel* model = Find<QListView>("ListBox1")->model();
-        for (int i = 0; i < model->rowCount(); ++i) {
-            rows << model->index(i, 0).data().toString();
-        }
-        return rows;
-    }
-    QString Text() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
     void ChooseSection(const QString& name) {
         auto* chooser = Find<QComboBox>("ComboBox1");
         const int index = chooser->findText(name);
@@ -80,8 +51,7 @@ private slots:
     void initTestCase() { varmelik::PrepareApplication(); }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        Prepare();
         Section(QStringLiteral("Alpha"));
         Section(QStringLiteral("Alpha Two"));
         Section(QStringLiteral("Beta"));
@@ -94,7 +64,7 @@ private slots:
     void cleanup() {
         window_.reset();
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
-        dir_.reset();
+        Finish();
     }
 
     void startupListsEverySectionAndEntryAndShowsTheWelcome() {
@@ -284,19 +254,13 @@ private slots:
         Open();
         const QString before = Text();
         auto* list = Find<QListView>("ListBox1");
-        QString message;
-        QString title;
-        OnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            message = box ? box->text() : QString();
-            title = modal->windowTitle();
-            modal->close();
-        });
+        varmelik::testing::BoxRecorder answers;
         list->setCurrentIndex(list->model()->index(3, 0));
         QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
-        QCOMPARE(message, QStringLiteral("Cannot open file ") + Root() +
-                              QStringLiteral("/Beta/A folder entry"));
-        QCOMPARE(title, QStringLiteral("Varmelik Cheats"));
+        QCOMPARE(answers.Boxes().size(), 1);
+        QCOMPARE(answers.Boxes()[0].text, QStringLiteral("Cannot open file ") + Root() +
+                                              QStringLiteral("/Beta/A folder entry"));
+        QCOMPARE(answers.Boxes()[0].title, QStringLiteral("Varmelik Cheats"));
         QCOMPARE(Text(), before);
     }
 
@@ -524,12 +488,9 @@ int RunProgram(QApplication& app, const QString& scenario) {
         }
     });
     if (scenario == QLatin1String("missing-root")) {
-        OnNextModal([](QWidget* modal) {
-            QTextStream out(stdout);
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            out << (box ? box->text() : QString()) << '|' << modal->windowTitle() << "|shown "
-                << varmelik::testing::VisibleTopLevels() - 1 << Qt::endl;
-            modal->close();
+        varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
+            QTextStream(stdout) << box.text() << '|' << box.windowTitle() << "|shown "
+                                << varmelik::testing::VisibleTopLevels() << Qt::endl;
         });
     }
     return varmelik::RunVarmelikCheats(app);
