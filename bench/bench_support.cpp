@@ -12,8 +12,8 @@
 namespace varmelik::bench {
 
 std::string DatabaseRoot(int sections, int entriesPerSection) {
-    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) +
-                             "x" + std::to_string(entriesPerSection) + "/files";
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) + "x" +
+                       std::to_string(entriesPerSection) + "/files";
     const std::string done = root + ".complete";
     if (!std::filesystem::exists(done)) {
         std::filesystem::remove_all(std::filesystem::path(root).parent_path());

@@ -75,7 +75,7 @@ std::string LargeEntry(size_t bytes) {
 }
 
 std::string LargeEntryRoot() {
-    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/large/files";
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/large/files";
     if (!std::filesystem::exists(root + "/Large/20 MiB.txt")) {
         std::filesystem::create_directories(root + "/Large");
         varmelik::testing::WriteBytes(root + "/Large/1 MiB.txt", LargeEntry(1 << 20));

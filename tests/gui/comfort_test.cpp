@@ -22,7 +22,7 @@ class ComfortTest final : public QObject, public varmelik::testing::MainWindowFi
     QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     // Shortcuts are delivered to the window that has the focus, as a user's keys are.
-    void Press(QKeySequence key) { QTest::keySequence(window_.get(), key); }
+    void Press(const QKeySequence& key) { QTest::keySequence(window_.get(), key); }
     void ShowFirstEntry() {
         List()->setCurrentIndex(List()->model()->index(0, 0));
         QCOMPARE(Memo()->toPlainText().left(5), QStringLiteral("Codes"));

@@ -72,12 +72,12 @@ void MainWindowFixture::Finish() {
     dir_.reset();
 }
 
-void MainWindowFixture::Section(const QString& name) {
-    QVERIFY(QDir(Root()).mkpath(name));
+void MainWindowFixture::Section(QAnyStringView name) {
+    QVERIFY(QDir(Root()).mkpath(name.toString()));
 }
 
-void MainWindowFixture::Entry(const QString& section, const QString& name, const QByteArray& text) {
-    WriteFile(Root() + u'/' + section + u'/' + name, text);
+void MainWindowFixture::Entry(QAnyStringView section, QAnyStringView name, const QByteArray& text) {
+    WriteFile(Root() + u'/' + section.toString() + u'/' + name.toString(), text);
 }
 
 TForm1& MainWindowFixture::Open() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
@@ -71,8 +72,9 @@ public:
     void Finish();
 
     QString Root() const { return dir_->filePath(QStringLiteral("files")); }
-    void Section(const QString& name);
-    void Entry(const QString& section, const QString& name, const QByteArray& text);
+    // Names are UTF-8 or QStrings, as the test finds them clearest.
+    void Section(QAnyStringView name);
+    void Entry(QAnyStringView section, QAnyStringView name, const QByteArray& text);
 
     // The main window on the database, shown and on screen.
     TForm1& Open();

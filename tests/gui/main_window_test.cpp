@@ -80,8 +80,8 @@ private slots:
         QCOMPARE(chooser->count(), 4);  // "Все разделы", then the folders
         QCOMPARE(chooser->itemText(2), QStringLiteral("Alpha Two"));
         QCOMPARE(chooser->currentIndex(), -1);
-        QCOMPARE(Rows(),
-                 (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s,
+                                      u"Beta game.txt"_s}));
         const QStringList welcome = Text().split(u'\n');
         QCOMPARE(welcome.size(), 39);
         QCOMPARE(welcome[3], QStringLiteral("Varmelik Cheats"));
@@ -96,7 +96,7 @@ private slots:
     void enterAppliesTheSearchFromAnyControlButAnotherButton_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("expected");
-        const QStringList filtered{"abc game.txt", "Another abc.txt"};
+        const QStringList filtered{u"abc game.txt"_s, u"Another abc.txt"_s};
         QTest::newRow("search box") << "Edit1" << filtered;
         QTest::newRow("game list") << "ListBox1" << filtered;
         QTest::newRow("text view") << "Memo1" << filtered;
@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("search button") << "BitBtn1" << filtered;
         QTest::newRow("clear button clears instead")
             << "BitBtn2"
-            << QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"};
+            << QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s,
+                           u"Beta game.txt"_s};
     }
 
     void enterAppliesTheSearchFromAnyControlButAnotherButton() {
@@ -127,7 +128,7 @@ private slots:
         auto* edit = Find<QLineEdit>("Edit1");
         edit->insert(QStringLiteral("Игра"));  // QTest types Latin-1 only
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Rows(), QStringList{"Игра про abc.txt"});
+        QCOMPARE(Rows(), QStringList{u"Игра про abc.txt"_s});
         edit->setText(QStringLiteral("ABC"));
         QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(Rows(), QStringList{});
@@ -139,10 +140,10 @@ private slots:
         auto* edit = Find<QLineEdit>("Edit1");
         QTest::keyClicks(edit, QStringLiteral("Zork"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Rows(), QStringList{"Zork.txt"});
+        QCOMPARE(Rows(), QStringList{u"Zork.txt"_s});
         QTest::keyClick(edit, Qt::Key_Escape);
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void sectionChoiceNarrowsByContainmentAndKeepsTheText() {
@@ -152,10 +153,10 @@ private slots:
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
 
         ChooseSection(QStringLiteral("Alpha Two"));
-        QCOMPARE(Rows(), QStringList{"Another abc.txt"});
+        QCOMPARE(Rows(), QStringList{u"Another abc.txt"_s});
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
         ChooseSection(QStringLiteral("Alpha"));
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void chooserChangedByKeyboardRebuilds() {
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(Rows().size(), 4);
         QTest::keyClick(chooser, Qt::Key_Down);
         QCOMPARE(chooser->currentText(), QStringLiteral("Alpha"));
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void typingInTheChooserDropsItDownAndEscClosesOnlyThat() {
@@ -212,7 +213,7 @@ private slots:
         const QRect item = popup->visualRect(popup->model()->index(1, 0));  // "Alpha"
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!popup->isVisible());
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
 
         auto* list = Find<QListView>("ListBox1");
         const QRect row = list->visualRect(list->model()->index(2, 0));
@@ -233,7 +234,7 @@ private slots:
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_K));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Another abc.txt"_s}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(Text(), QStringLiteral("two"));

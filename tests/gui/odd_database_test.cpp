@@ -25,6 +25,7 @@
 #include "gui_support.h"
 
 namespace fs = std::filesystem;
+using namespace Qt::StringLiterals;
 using varmelik::TForm1;
 
 namespace {
@@ -157,7 +158,7 @@ const std::vector<Row>& Rows() {
              o.File("Games/abc", "three");
              o.Folder("PC/inside");
          },
-         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"abc"}; }},
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{u"abc"_s}; }},
         {"Cyrillic name", [](Odd& o) { o.File("Games/Игра.txt", "\xC8\xE3\xF0\xE0"); },
          [](Odd& o) { o.Open(QStringLiteral("Игра.txt")); },
          [](Odd& o) { return o.Text() == QStringLiteral("Игра"); }},
@@ -259,7 +260,7 @@ const std::vector<Row>& Rows() {
          [](Odd& o) {
              auto* chooser = o.Find<QComboBox>("ComboBox1");
              return chooser->count() == 2 &&
-                    o.Rows() == QStringList{"game.txt"};  // and "Все разделы"
+                    o.Rows() == QStringList{u"game.txt"_s};  // and "Все разделы"
          }},
         {"section that cannot be opened",
          [](Odd& o) {
@@ -267,8 +268,8 @@ const std::vector<Row>& Rows() {
              o.File("Open/game.txt", "x");
              chmod((o.root + "/Locked").c_str(), 0);
          },
-         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"game.txt"}; }, Disk::Unchanged,
-         User::NonRoot},
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{u"game.txt"_s}; },
+         Disk::Unchanged, User::NonRoot},
 
         // The disk changes under the program.
         {"entry deleted before the click", [](Odd& o) { o.File("Games/gone.txt", "x"); },
@@ -331,7 +332,7 @@ const std::vector<Row>& Rows() {
              o.File("Games/three   blanks.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("   ")); },
-         [](Odd& o) { return o.Rows() == QStringList{"three   blanks.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"three   blanks.txt"_s}; }},
         {"search with a slash", [](Odd& o) { o.File("Games/game.txt", "x"); },
          [](Odd& o) { o.Search(QStringLiteral("Games/game")); },
          [](Odd& o) { return o.Count() == 0; }},
@@ -341,14 +342,14 @@ const std::vector<Row>& Rows() {
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("\\")); },
-         [](Odd& o) { return o.Rows() == QStringList{"back\\slash.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"back\\slash.txt"_s}; }},
         {"search with dot dot",
          [](Odd& o) {
              o.File("Games/wait...txt", "x");
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("..")); },
-         [](Odd& o) { return o.Rows() == QStringList{"wait...txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"wait...txt"_s}; }},
         {"search with wildcards",
          [](Odd& o) {
              o.File("Games/what?.txt", "x");
@@ -356,14 +357,14 @@ const std::vector<Row>& Rows() {
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("?")); },
-         [](Odd& o) { return o.Rows() == QStringList{"what?.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"what?.txt"_s}; }},
         {"search in Cyrillic",
          [](Odd& o) {
              o.File("Games/Игра.txt", "x");
              o.File("Games/игра.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("Игр")); },
-         [](Odd& o) { return o.Rows() == QStringList{"Игра.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"Игра.txt"_s}; }},
         {"search of 1,000 characters", [](Odd& o) { o.File("Games/game.txt", "x"); },
          [](Odd& o) { o.Search(QString(1000, u'g')); }, [](Odd& o) { return o.Count() == 0; }},
     };
