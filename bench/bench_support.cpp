@@ -12,7 +12,7 @@
 namespace varmelik::bench {
 
 std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixNames) {
-    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) +
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) +
                              "x" + std::to_string(entriesPerSection) +
                              (sharedPrefixNames ? "-long" : "") + "/files";
     const std::string done = root + ".complete";
@@ -59,7 +59,7 @@ namespace {
 
 // Keeps each benchmark's median time per iteration (or its only one), in nanoseconds, beside
 // the usual output.
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder final : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
 

@@ -122,7 +122,7 @@ const LargeEntryFile kLargeEntries[] = {
 };
 
 std::string LargeEntryRoot() {
-    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/large/files";
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/large/files";
     for (const LargeEntryFile& entry : kLargeEntries) {
         const std::string path = root + "/Large/" + entry.name;
         if (!std::filesystem::exists(path)) {

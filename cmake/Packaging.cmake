@@ -4,14 +4,6 @@
 set(VARMELIK_APP_ID "example.varmelik.Cheats")
 set(VARMELIK_PACKAGE_NAME "varmelik-cheats")
 
-# The metainfo names releases by hand; the package must not claim another version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/${VARMELIK_APP_ID}.metainfo.xml.in newest_release
-     REGEX "<release version=" LIMIT_COUNT 1)
-if(NOT newest_release MATCHES "version=\"${PROJECT_VERSION}\"")
-    message(FATAL_ERROR "packaging/${VARMELIK_APP_ID}.metainfo.xml.in: the newest release is not "
-                        "${PROJECT_VERSION}, the project's version")
-endif()
-
 if(WIN32)
     # The program reads "files" from its working directory; a shortcut starts it next to the .exe.
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/files DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -13,8 +13,9 @@ namespace varmelik {
 // The game list's rows as the catalogue's bytes, all in one buffer; text for display is made only
 // for rows on screen, so a list of a hundred thousand games costs little more than the names'
 // bytes.
-class GameListModel : public QAbstractListModel {
+class GameListModel final : public QAbstractListModel {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GameListModel)
 public:
     using QAbstractListModel::QAbstractListModel;
 

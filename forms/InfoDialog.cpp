@@ -72,8 +72,25 @@ void InfoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+namespace {
+
+std::function<void(const QMessageBox&)>& NextBoxAnswer() {
+    static std::function<void(const QMessageBox&)> answer;
+    return answer;
+}
+
+}  // namespace
+
+void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer) {
+    NextBoxAnswer() = std::move(answer);
+}
+
 void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    if (const auto& answer = NextBoxAnswer()) {
+        answer(box);
+        return;
+    }
     box.exec();
 }
 

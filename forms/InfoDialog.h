@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 class QPlainTextEdit;
 
 namespace varmelik {
@@ -21,6 +23,7 @@ public:
     explicit InfoDialog(Placement placement, QWidget* parent = nullptr);
 
 public slots:
+    // "Назад": closes the window, which ends its modal loop.
     void Button1Click();
 
 protected:
@@ -46,5 +49,10 @@ QString ResourceText(const QString& path);
 
 // A message box with an OK button, captioned with the program's title; returns once closed.
 void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+
+// For tests, which cannot click into a modal loop they are blocked in: while `answer` is set,
+// every box ShowTitledBox builds is handed to it instead of being shown, and counts as read and
+// closed with OK. An empty function shows boxes again.
+void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer);
 
 }  // namespace varmelik

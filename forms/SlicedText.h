@@ -11,8 +11,9 @@ namespace varmelik {
 // Puts a whole text into a text view. A long text goes in slices, one per pass of the event loop,
 // so the window keeps answering while megabytes are laid out; the first screen is there at once.
 // The view wraps each text in the mode that lays it out in linear time (see WrapModeFor).
-class SlicedText : public QObject {
+class SlicedText final : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SlicedText)
 public:
     static constexpr qsizetype kSlice = qsizetype{1} << 19;  // characters, cut at a line end
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,12 +36,10 @@ bool IsFolder(const std::string& path) {
 // The word of `arguments` that the parser took as FOLDER. Only one word may be FOLDER, and any
 // other word that reads the same is an option the parser acted on first, so the last one is it.
 QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder) {
-    for (auto it = arguments.crbegin(); it != arguments.crend(); ++it) {
-        if (QFile::decodeName(*it) == folder) {
-            return *it;
-        }
-    }
-    return QFile::encodeName(folder);
+    const auto last = std::find_if(
+        arguments.crbegin(), arguments.crend(),
+        [&folder](const QByteArray& word) { return QFile::decodeName(word) == folder; });
+    return last != arguments.crend() ? *last : QFile::encodeName(folder);
 }
 
 }  // namespace

@@ -1,5 +1,14 @@
 #pragma once
 
+// The main window and how data flows through it. Choosing a section (ComboBox1), searching
+// (BitBtn1, Enter) or clearing the search (BitBtn2, Esc) runs the catalogue's rebuild: it reads
+// the chosen section and the search text through MainWindowPort, scans the database folder and
+// hands the matching names back through the port, which puts them into the list model
+// (GameListModel, shown by ListBox1). Selecting a row (ListBox1Click) makes the catalogue read
+// that entry's file; its bytes come back through SetEntryText, are decoded for display
+// (DecodeForView) and go into the text view (Memo1) in slices (SlicedText). The catalogue has no
+// Qt: every string crossing the port is the file system's bytes.
+
 #include <QMainWindow>
 
 #include <memory>
@@ -66,18 +75,24 @@ public:
     [[noreturn]] void ExitProcess(int status) override;
 
 public slots:
+    // The first rebuild, run once the window is built.
     void FormCreate();
+    // Search (the check-mark button, or Enter): rebuilds the list.
     void BitBtn1Click();
+    // Clear the search (the crossed-out button, or Esc): empties the search box, then searches.
     void BitBtn2Click();
+    // A section chosen in the chooser: rebuilds the list.
     void ComboBox1Change();
+    // The selected game changed: shows its entry, read afresh from disk.
     void ListBox1Click();
-    void N3Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
-    void N8Click();
-    void N9Click();
+    // Menus "Файл" (N1) and "Справка" (N2); the information windows open modally.
+    void N3Click();  // "Свернуть": minimises the window
+    void N4Click();  // "Выход": ends the program
+    void N5Click();  // "О программе": the about window (Form4)
+    void N6Click();  // "Сайт программы": opens the product page in the browser
+    void N7Click();  // "Внимание!": the no-guarantee notice (Form2)
+    void N8Click();  // "История версий": the version history (Form3)
+    void N9Click();  // "Благодарности": the credits (Form5)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,6 +13,8 @@ TForm4::TForm4(QWidget* parent)
     FinishSetup();
     ui_->Label7->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
     ui_->Label8->setText(QStringLiteral("web-сайт: ") + QString::fromUtf8(kSiteUrl));
+    ui_->Label20->setText(QStringLiteral("Varmelik Cheats v") + QString::fromUtf8(kVersion) +
+                          QStringLiteral(" - это огромнейшая база чит-кодов для"));
     ui_->Image1->installEventFilter(this);
 }
 

@@ -11,13 +11,15 @@ class TForm4;
 namespace varmelik {
 
 // "О программе...": authors, addresses, dates and what the database holds.
-class TForm4 : public InfoDialog {
+class TForm4 final : public InfoDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm4)
 public:
     explicit TForm4(QWidget* parent = nullptr);
     ~TForm4() override;
 
 public slots:
+    // A click on the program's picture: the easter-egg message.
     void Image1Click();
 
 protected:

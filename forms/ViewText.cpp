@@ -25,9 +25,10 @@ bool HasUnbreakableRun(QStringView line) {
 
 QString DecodeForView(const std::string& text) {
     QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    const size_t length = DecodeEntryText(text, reinterpret_cast<char16_t*>(shown.data()));
+    const auto length =
+        static_cast<qsizetype>(DecodeEntryText(text, reinterpret_cast<char16_t*>(shown.data())));
     // The last line's end would show as an empty line below the text.
-    shown.truncate(static_cast<qsizetype>(length) - (length > 0 && shown[length - 1] == u'\n'));
+    shown.truncate(length - (length > 0 && shown[length - 1] == u'\n'));
     return shown;
 }
 

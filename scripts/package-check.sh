@@ -21,7 +21,7 @@ fail() {
 apt_updated=no
 apt_update_once() {
     if [[ $apt_updated == no ]]; then
-        apt-get update
+        apt-get -o DPkg::Lock::Timeout=600 update
         apt_updated=yes
     fi
 }
@@ -83,13 +83,13 @@ installed=no
 cleanup() {
     if [[ $installed == yes ]]; then
         step "remove"
-        apt-get remove -y "$package"
+        apt-get -o DPkg::Lock::Timeout=600 remove -y "$package"
     fi
 }
 trap cleanup EXIT
-if ! DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"; then
+if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "$deb"; then
     apt_update_once
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "$deb"
 fi
 installed=yes
 

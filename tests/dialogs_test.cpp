@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "Startup.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -80,7 +81,7 @@ int FirstNumber(const QString& line) {
 
 }  // namespace
 
-class DialogsTest : public QObject {
+class DialogsTest final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -121,10 +122,7 @@ private:
 };
 
 void DialogsTest::initTestCase() {
-    QApplication::setApplicationName(QStringLiteral("Varmelik Cheats"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    varmelik::PrepareApplication();
     windows_.push_back(std::make_unique<varmelik::TForm2>());
     windows_.push_back(std::make_unique<varmelik::TForm3>());
     windows_.push_back(std::make_unique<varmelik::TForm4>());
@@ -261,6 +259,9 @@ void DialogsTest::addressesComeFromSettings_data() {
                                   << u"Хотите больше? Посетите наш сайт: "_s + site;
     QTest::newRow("about, mail") << u"Form4"_s << u"Label7"_s << u"e-mail: "_s + mail;
     QTest::newRow("about, site") << u"Form4"_s << u"Label8"_s << u"web-сайт: "_s + site;
+    QTest::newRow("about, version")
+        << u"Form4"_s << u"Label20"_s
+        << u"Varmelik Cheats v45.3 - это огромнейшая база чит-кодов для"_s;
 }
 
 void DialogsTest::addressesComeFromSettings() {

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
-    const std::string big(3 * 1024 * 1024, 'x');
+    const std::string big(size_t{3} << 20, 'x');
     testing::WriteBytes(temp / "big.txt", big);
     const auto text = LoadEntryText(temp / "big.txt");
     ASSERT_TRUE(text.has_value());

@@ -7,7 +7,7 @@
 using varmelik::kLongestWordWrapRun;
 
 // How an entry's bytes become the text view's text, and how that text is wrapped.
-class ViewTextTest : public QObject {
+class ViewTextTest final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -7,35 +7,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 #include "Startup.h"
 #include "Unit1.h"
 #include "gui_support.h"
 
-using varmelik::TForm1;
-using varmelik::testing::WriteFile;
-
 // Reading comfort and keyboard flow of the main window.
-class ComfortTest : public QObject {
+class ComfortTest final : public QObject, public varmelik::testing::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> window_;
-
-    template <class T>
-    T* Find(const char* name) const {
-        return varmelik::testing::Child<T>(window_.get(), name);
-    }
     QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo1"); }
     QListView* List() const { return Find<QListView>("ListBox1"); }
     QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     // Shortcuts are delivered to the window that has the focus, as a user's keys are.
-    void Press(QKeySequence key) { QTest::keySequence(window_.get(), key); }
+    void Press(const QKeySequence& key) { QTest::keySequence(window_.get(), key); }
     void ShowFirstEntry() {
         List()->setCurrentIndex(List()->model()->index(0, 0));
         QCOMPARE(Memo()->toPlainText().left(5), QStringLiteral("Codes"));
@@ -46,21 +33,19 @@ private slots:
     void initTestCase() { varmelik::PrepareApplication(); }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString root = dir_->filePath(QStringLiteral("files"));
-        QDir().mkpath(root + QStringLiteral("/Games"));
-        WriteFile(root + QStringLiteral("/Games/First.txt"),
-                  "Codes\r\nkod one\r\nnothing\r\nKOD two\r\nkod three\r\n");
-        WriteFile(root + QStringLiteral("/Games/Second.txt"), "Codes again\r\n");
-        window_ = std::make_unique<TForm1>(root);
-        window_->show();
-        window_->activateWindow();
+        Prepare();
+        Section(QStringLiteral("Games"));
+        Entry(QStringLiteral("Games"), QStringLiteral("First.txt"),
+              "Codes\r\nkod one\r\nnothing\r\nKOD two\r\nkod three\r\n");
+        Entry(QStringLiteral("Games"), QStringLiteral("Second.txt"), "Codes again\r\n");
+        Open();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
     void cleanup() {
         window_.reset();
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        Finish();
     }
 
     void findBarGoesToNextAndPreviousMatchAndWrapsAround() {

@@ -1,6 +1,4 @@
-#include <QAbstractItemModel>
 #include <QComboBox>
-#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "InfoDialog.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "database_builder.h"
@@ -67,24 +66,21 @@ QList<QByteArray> Expand(QList<QByteArray> words, const std::string& tmp) {
     return words;
 }
 
+// The database's sections and games as the window lists them; the chooser's first item,
+// "Все разделы", is the window's own.
 QString ListedBy(const TForm1& window) {
     const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "ComboBox1");
     QStringList sections;
     for (int i = 1; i < chooser->count(); ++i) {  // after "Все разделы"
         sections << chooser->itemText(i);
     }
-    QStringList rows;
-    const QAbstractItemModel* games =
-        varmelik::testing::Child<QListView>(&window, "ListBox1")->model();
-    for (int i = 0; i < games->rowCount(); ++i) {
-        rows << games->index(i, 0).data().toString();
-    }
-    return sections.join(u'|') + QStringLiteral("; ") + rows.join(u'|');
+    return sections.join(u'|') + QStringLiteral("; ") +
+           varmelik::testing::ListedRows(window).join(u'|');
 }
 
 }  // namespace
 
-class CommandLineTest : public QObject {
+class CommandLineTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<varmelik::testing::TempFolder> tmp_;
@@ -309,12 +305,9 @@ namespace {
 // "exit 3" ends the event loop with status 3, "answer" prints the message box and closes it.
 int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arguments) {
     if (how == QLatin1String("answer")) {
-        varmelik::testing::OnNextModal([](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QTextStream(stdout) << (box ? box->text() : QString()) << "; " << modal->windowTitle()
-                                << "; shown " << varmelik::testing::VisibleTopLevels() - 1
-                                << Qt::endl;
-            modal->close();
+        varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
+            QTextStream(stdout) << box.text() << "; " << box.windowTitle() << "; shown "
+                                << varmelik::testing::VisibleTopLevels() << Qt::endl;
         });
     } else {
         QTimer::singleShot(0, [how] {

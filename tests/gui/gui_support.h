@@ -1,36 +1,20 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTimer>
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
-#include <filesystem>
-#include <functional>
-#include <system_error>
+#include <memory>
+
+#include "Unit1.h"
 
 namespace varmelik::testing {
-
-// Acts on the next modal window as soon as it is up (message boxes and dialogs run their own
-// event loop, so the test must act from a timer). The action must close the window.
-inline void OnNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(qApp);
-    auto* tries = new int(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act = std::move(act)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr && ++*tries < 500) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete tries;
-        if (modal != nullptr) {
-            act(modal);
-        }
-    });
-    timer->start(10);
-}
 
 // A control of `window` by its object name; a missing one ends the test run at once.
 template <class T>
@@ -42,27 +26,68 @@ T* Child(const QWidget* window, const char* name) {
     return widget;
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-}
+void WriteFile(const QString& path, const QByteArray& bytes);
 
 // Removes a folder and everything in it by the names' bytes: Qt cannot remove a name that is not
 // valid UTF-8, and a fixture that holds one would stay behind in the temporary folder.
-inline void RemoveTree(const QString& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
-}
+void RemoveTree(const QString& path);
 
 // Top-level windows still on screen: none may be left behind by a test.
-inline int VisibleTopLevels() {
-    int visible = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        visible += widget->isVisible() ? 1 : 0;
+int VisibleTopLevels();
+
+// The rows of the main window's game list and the text of its text view, as shown.
+QStringList ListedRows(const QWidget& window);
+QString ShownText(const QWidget& window);
+
+// What a message box said, answered without being shown.
+struct AnsweredBox {
+    QString text;
+    QString title;
+    const QWidget* owner = nullptr;
+    QMessageBox::StandardButtons buttons;
+    int windowsShown = 0;  // top-level windows on screen while the box was up
+};
+
+// Answers every message box with OK while it lives, unseen, and keeps what each one said.
+class BoxRecorder final {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    const QList<AnsweredBox>& Boxes() const { return boxes_; }
+
+private:
+    QList<AnsweredBox> boxes_;
+};
+
+// A database in a fresh temporary folder and the main window on it. Test classes derive from
+// it: Prepare() in init(), Finish() in cleanup().
+class MainWindowFixture {
+public:
+    // A fresh temporary folder; the database is its sub-folder "files", made by Section().
+    void Prepare();
+    // Closes the window and removes the folder with everything in it.
+    void Finish();
+
+    QString Root() const { return dir_->filePath(QStringLiteral("files")); }
+    // Names are UTF-8 or QStrings, as the test finds them clearest.
+    void Section(QAnyStringView name);
+    void Entry(QAnyStringView section, QAnyStringView name, const QByteArray& text);
+
+    // The main window on the database, shown and on screen.
+    TForm1& Open();
+    template <class T>
+    T* Find(const char* name) const {
+        return Child<T>(window_.get(), name);
     }
-    return visible;
-}
+    QStringList Rows() const { return ListedRows(*window_); }
+    QString Text() const { return ShownText(*window_); }
+
+protected:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> window_;
+};
 
 }  // namespace varmelik::testing

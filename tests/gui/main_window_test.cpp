@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "InfoDialog.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "build_settings.h"
@@ -24,11 +25,9 @@
 
 using namespace Qt::StringLiterals;
 using varmelik::TForm1;
-using varmelik::testing::OnNextModal;
-using varmelik::testing::WriteFile;
 
 // Receives what the program hands to the desktop to open.
-class UrlCatcher : public QObject {
+class UrlCatcher final : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
@@ -36,37 +35,9 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-class MainWindowTest : public QObject {
+class MainWindowTest final : public QObject, public varmelik::testing::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> window_;
-
-    QString Root() const { return dir_->filePath(QStringLiteral("files")); }
-    void Section(const QString& name) { QVERIFY(QDir(Root()).mkpath(name)); }
-    void Entry(const QString& section, const QString& name, const QByteArray& text) {
-        WriteFile(Root() + u'/' + section + u'/' + name, text);
-    }
-    TForm1& Open() {
-        window_ = std::make_unique<TForm1>(Root());
-        window_->show();
-        window_->activateWindow();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
-        return *window_;
-    }
-    template <class T>
-    T* Find(const char* name) const {
-        return varmelik::testing::Child<T>(window_.get(), name);
-    }
-    QStringList Rows() const {
-        QStringList rows;
-        const QAbstractItemModel* model = Find<QListView>("ListBox1")->model();
-        for (int i = 0; i < model->rowCount(); ++i) {
-            rows << model->index(i, 0).data().toString();
-        }
-        return rows;
-    }
-    QString Text() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
     void ChooseSection(const QString& name) {
         auto* chooser = Find<QComboBox>("ComboBox1");
         const int index = chooser->findText(name);
@@ -80,8 +51,7 @@ private slots:
     void initTestCase() { varmelik::PrepareApplication(); }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        Prepare();
         Section(QStringLiteral("Alpha"));
         Section(QStringLiteral("Alpha Two"));
         Section(QStringLiteral("Beta"));
@@ -94,7 +64,7 @@ private slots:
     void cleanup() {
         window_.reset();
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
-        dir_.reset();
+        Finish();
     }
 
     void startupListsEverySectionAndEntryAndShowsTheWelcome() {
@@ -110,8 +80,8 @@ private slots:
         QCOMPARE(chooser->count(), 4);  // "Все разделы", then the folders
         QCOMPARE(chooser->itemText(2), QStringLiteral("Alpha Two"));
         QCOMPARE(chooser->currentIndex(), -1);
-        QCOMPARE(Rows(),
-                 (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s,
+                                      u"Beta game.txt"_s}));
         const QStringList welcome = Text().split(u'\n');
         QCOMPARE(welcome.size(), 39);
         QCOMPARE(welcome[3], QStringLiteral("Varmelik Cheats"));
@@ -126,7 +96,7 @@ private slots:
     void enterAppliesTheSearchFromAnyControlButAnotherButton_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("expected");
-        const QStringList filtered{"abc game.txt", "Another abc.txt"};
+        const QStringList filtered{u"abc game.txt"_s, u"Another abc.txt"_s};
         QTest::newRow("search box") << "Edit1" << filtered;
         QTest::newRow("game list") << "ListBox1" << filtered;
         QTest::newRow("text view") << "Memo1" << filtered;
@@ -134,7 +104,8 @@ private slots:
         QTest::newRow("search button") << "BitBtn1" << filtered;
         QTest::newRow("clear button clears instead")
             << "BitBtn2"
-            << QStringList{"abc game.txt", "Zork.txt", "Another abc.txt", "Beta game.txt"};
+            << QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s,
+                           u"Beta game.txt"_s};
     }
 
     void enterAppliesTheSearchFromAnyControlButAnotherButton() {
@@ -157,7 +128,7 @@ private slots:
         auto* edit = Find<QLineEdit>("Edit1");
         edit->insert(QStringLiteral("Игра"));  // QTest types Latin-1 only
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Rows(), QStringList{"Игра про abc.txt"});
+        QCOMPARE(Rows(), QStringList{u"Игра про abc.txt"_s});
         edit->setText(QStringLiteral("ABC"));
         QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(Rows(), QStringList{});
@@ -169,10 +140,10 @@ private slots:
         auto* edit = Find<QLineEdit>("Edit1");
         QTest::keyClicks(edit, QStringLiteral("Zork"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Rows(), QStringList{"Zork.txt"});
+        QCOMPARE(Rows(), QStringList{u"Zork.txt"_s});
         QTest::keyClick(edit, Qt::Key_Escape);
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void sectionChoiceNarrowsByContainmentAndKeepsTheText() {
@@ -182,10 +153,10 @@ private slots:
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
 
         ChooseSection(QStringLiteral("Alpha Two"));
-        QCOMPARE(Rows(), QStringList{"Another abc.txt"});
+        QCOMPARE(Rows(), QStringList{u"Another abc.txt"_s});
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
         ChooseSection(QStringLiteral("Alpha"));
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void chooserChangedByKeyboardRebuilds() {
@@ -196,7 +167,7 @@ private slots:
         QCOMPARE(Rows().size(), 4);
         QTest::keyClick(chooser, Qt::Key_Down);
         QCOMPARE(chooser->currentText(), QStringLiteral("Alpha"));
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
     }
 
     void typingInTheChooserDropsItDownAndEscClosesOnlyThat() {
@@ -242,7 +213,7 @@ private slots:
         const QRect item = popup->visualRect(popup->model()->index(1, 0));  // "Alpha"
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!popup->isVisible());
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Zork.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
 
         auto* list = Find<QListView>("ListBox1");
         const QRect row = list->visualRect(list->model()->index(2, 0));
@@ -263,7 +234,7 @@ private slots:
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_K));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(Rows(), (QStringList{"abc game.txt", "Another abc.txt"}));
+        QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Another abc.txt"_s}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(Text(), QStringLiteral("two"));
@@ -284,19 +255,13 @@ private slots:
         Open();
         const QString before = Text();
         auto* list = Find<QListView>("ListBox1");
-        QString message;
-        QString title;
-        OnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            message = box ? box->text() : QString();
-            title = modal->windowTitle();
-            modal->close();
-        });
+        varmelik::testing::BoxRecorder answers;
         list->setCurrentIndex(list->model()->index(3, 0));
         QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
-        QCOMPARE(message, QStringLiteral("Cannot open file ") + Root() +
-                              QStringLiteral("/Beta/A folder entry"));
-        QCOMPARE(title, QStringLiteral("Varmelik Cheats"));
+        QCOMPARE(answers.Boxes().size(), 1);
+        QCOMPARE(answers.Boxes()[0].text, QStringLiteral("Cannot open file ") + Root() +
+                                              QStringLiteral("/Beta/A folder entry"));
+        QCOMPARE(answers.Boxes()[0].title, QStringLiteral("Varmelik Cheats"));
         QCOMPARE(Text(), before);
     }
 
@@ -524,12 +489,9 @@ int RunProgram(QApplication& app, const QString& scenario) {
         }
     });
     if (scenario == QLatin1String("missing-root")) {
-        OnNextModal([](QWidget* modal) {
-            QTextStream out(stdout);
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            out << (box ? box->text() : QString()) << '|' << modal->windowTitle() << "|shown "
-                << varmelik::testing::VisibleTopLevels() - 1 << Qt::endl;
-            modal->close();
+        varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
+            QTextStream(stdout) << box.text() << '|' << box.windowTitle() << "|shown "
+                                << varmelik::testing::VisibleTopLevels() << Qt::endl;
         });
     }
     return varmelik::RunVarmelikCheats(app);

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,14 +17,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 
+#include "InfoDialog.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "database_builder.h"
 #include "gui_support.h"
 
 namespace fs = std::filesystem;
+using namespace Qt::StringLiterals;
 using varmelik::TForm1;
 
 namespace {
@@ -76,9 +76,8 @@ void MakeSocket(const std::string& path) {
 }  // namespace
 
 // One row's world: the database, the window, and every message box the row caused.
-struct Odd {
-    std::string root;  // the database folder "files"
-    std::unique_ptr<TForm1> window;
+struct Odd : varmelik::testing::MainWindowFixture {
+    std::string root;   // the database folder "files", as bytes
     QStringList boxes;  // texts of the message boxes shown, in order
 
     void Folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
@@ -87,18 +86,10 @@ struct Odd {
         fs::create_directories(path.parent_path());
         Write(path.string(), bytes);
     }
-    QListView* List() const { return window->findChild<QListView*>(QStringLiteral("ListBox1")); }
-    QString Text() const {
-        return window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
-    }
-    QStringList Rows() const {
-        QStringList rows;
-        for (int i = 0; i < List()->model()->rowCount(); ++i) {
-            rows << List()->model()->index(i, 0).data().toString();
-        }
-        return rows;
-    }
+    QListView* List() const { return Find<QListView>("ListBox1"); }
     int Count() const { return List()->model()->rowCount(); }
+    // The window on the database.
+    using MainWindowFixture::Open;
     // Selects the row whose shown name is `name`; false when it is not listed.
     bool Open(const QString& name) {
         const int row = static_cast<int>(Rows().indexOf(name));
@@ -107,24 +98,32 @@ struct Odd {
         }
         List()->clearSelection();
         List()->setCurrentIndex(List()->model()->index(row, 0));
-        return QTest::qWaitFor([this] { return !window->EntryTextLoading(); }, 60000);
+        return QTest::qWaitFor([this] { return !window_->EntryTextLoading(); }, 60000);
     }
     void Search(const QString& text) {
-        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        auto* edit = Find<QLineEdit>("Edit1");
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void Rebuild() { window->BitBtn1Click(); }
+    void Rebuild() { window_->BitBtn1Click(); }
     bool OpenError() const {
         return !boxes.isEmpty() && boxes.last().startsWith(QStringLiteral("Cannot open file "));
     }
 };
+
+// Whether the row itself changes the database while the window is up; a row that does not must
+// leave the disk as it found it.
+enum class Disk { Unchanged, ChangedByRow };
+// Whether the row means anything to root, who reads every folder whatever its permissions.
+enum class User { Any, NonRoot };
 
 struct Row {
     const char* name;
     std::function<void(Odd&)> make;    // how the database is made
     std::function<void(Odd&)> act;     // what the user does
     std::function<bool(Odd&)> expect;  // what must happen
+    Disk disk = Disk::Unchanged;
+    User user = User::Any;
 };
 
 const QString kKept = QStringLiteral("kept text");
@@ -159,7 +158,7 @@ const std::vector<Row>& Rows() {
              o.File("Games/abc", "three");
              o.Folder("PC/inside");
          },
-         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"abc"}; }},
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{u"abc"_s}; }},
         {"Cyrillic name", [](Odd& o) { o.File("Games/Игра.txt", "\xC8\xE3\xF0\xE0"); },
          [](Odd& o) { o.Open(QStringLiteral("Игра.txt")); },
          [](Odd& o) { return o.Text() == QStringLiteral("Игра"); }},
@@ -259,9 +258,9 @@ const std::vector<Row>& Rows() {
          },
          [](Odd&) {},
          [](Odd& o) {
-             auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+             auto* chooser = o.Find<QComboBox>("ComboBox1");
              return chooser->count() == 2 &&
-                    o.Rows() == QStringList{"game.txt"};  // and "Все разделы"
+                    o.Rows() == QStringList{u"game.txt"_s};  // and "Все разделы"
          }},
         {"section that cannot be opened",
          [](Odd& o) {
@@ -269,7 +268,8 @@ const std::vector<Row>& Rows() {
              o.File("Open/game.txt", "x");
              chmod((o.root + "/Locked").c_str(), 0);
          },
-         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{"game.txt"}; }},
+         [](Odd&) {}, [](Odd& o) { return o.Rows() == QStringList{u"game.txt"_s}; },
+         Disk::Unchanged, User::NonRoot},
 
         // The disk changes under the program.
         {"entry deleted before the click", [](Odd& o) { o.File("Games/gone.txt", "x"); },
@@ -278,14 +278,14 @@ const std::vector<Row>& Rows() {
              fs::remove(o.root + "/Games/gone.txt");
              o.Open(QStringLiteral("gone.txt"));
          },
-         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }, Disk::ChangedByRow},
         {"entry renamed before the click", [](Odd& o) { o.File("Games/old.txt", "x"); },
          [](Odd& o) {
              ShowKept(o);
              fs::rename(o.root + "/Games/old.txt", o.root + "/Games/new.txt");
              o.Open(QStringLiteral("old.txt"));
          },
-         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }},
+         [](Odd& o) { return o.OpenError() && o.Text() == kKept; }, Disk::ChangedByRow},
         {"entry changed between two clicks",
          [](Odd& o) {
              o.File("Games/a.txt", "before");
@@ -297,7 +297,7 @@ const std::vector<Row>& Rows() {
              o.File("Games/a.txt", "after");
              o.Open(QStringLiteral("a.txt"));
          },
-         [](Odd& o) { return o.Text() == QStringLiteral("after"); }},
+         [](Odd& o) { return o.Text() == QStringLiteral("after"); }, Disk::ChangedByRow},
 
         // Shapes.
         {"root holding only plain files", [](Odd& o) { o.File("readme.txt", "x"); }, [](Odd&) {},
@@ -308,9 +308,10 @@ const std::vector<Row>& Rows() {
              o.Rebuild();
          },
          [](Odd& o) {
-             auto* chooser = o.window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+             auto* chooser = o.Find<QComboBox>("ComboBox1");
              return chooser->count() == 2 && o.Count() == 1;  // and "Все разделы"
-         }},
+         },
+         Disk::ChangedByRow},
         {"no entries in any section",
          [](Odd& o) {
              o.Folder("First");
@@ -331,7 +332,7 @@ const std::vector<Row>& Rows() {
              o.File("Games/three   blanks.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("   ")); },
-         [](Odd& o) { return o.Rows() == QStringList{"three   blanks.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"three   blanks.txt"_s}; }},
         {"search with a slash", [](Odd& o) { o.File("Games/game.txt", "x"); },
          [](Odd& o) { o.Search(QStringLiteral("Games/game")); },
          [](Odd& o) { return o.Count() == 0; }},
@@ -341,14 +342,14 @@ const std::vector<Row>& Rows() {
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("\\")); },
-         [](Odd& o) { return o.Rows() == QStringList{"back\\slash.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"back\\slash.txt"_s}; }},
         {"search with dot dot",
          [](Odd& o) {
              o.File("Games/wait...txt", "x");
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("..")); },
-         [](Odd& o) { return o.Rows() == QStringList{"wait...txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"wait...txt"_s}; }},
         {"search with wildcards",
          [](Odd& o) {
              o.File("Games/what?.txt", "x");
@@ -356,38 +357,30 @@ const std::vector<Row>& Rows() {
              o.File("Games/plain.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("?")); },
-         [](Odd& o) { return o.Rows() == QStringList{"what?.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"what?.txt"_s}; }},
         {"search in Cyrillic",
          [](Odd& o) {
              o.File("Games/Игра.txt", "x");
              o.File("Games/игра.txt", "x");
          },
          [](Odd& o) { o.Search(QStringLiteral("Игр")); },
-         [](Odd& o) { return o.Rows() == QStringList{"Игра.txt"}; }},
+         [](Odd& o) { return o.Rows() == QStringList{u"Игра.txt"_s}; }},
         {"search of 1,000 characters", [](Odd& o) { o.File("Games/game.txt", "x"); },
          [](Odd& o) { o.Search(QString(1000, u'g')); }, [](Odd& o) { return o.Count() == 0; }},
     };
     return rows;
 }
 
-class OddDatabaseTest : public QObject {
+class OddDatabaseTest final : public QObject {
     Q_OBJECT
 
     Odd odd_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    QTimer boxCloser_;
 
 private slots:
     void initTestCase() {
         varmelik::PrepareApplication();
-        // Every message box a row causes is recorded and closed.
-        connect(&boxCloser_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                odd_.boxes << box->text();
-                box->close();
-            }
-        });
-        boxCloser_.start(5);
+        // Every message box a row causes is recorded and answered.
+        varmelik::SetNextBoxAnswer([this](const QMessageBox& box) { odd_.boxes << box.text(); });
     }
 
     void oddDatabase_data() {
@@ -400,36 +393,32 @@ private slots:
     void oddDatabase() {
         QFETCH(int, row);
         const Row& test = Rows()[static_cast<size_t>(row)];
-        if (geteuid() == 0 && QByteArray(test.name).contains("cannot be opened")) {
+        if (geteuid() == 0 && test.user == User::NonRoot) {
             // catalogue_tests covers it in a process that has given up root.
             QSKIP("root reads every folder");
         }
-        dir_ = std::make_unique<QTemporaryDir>();
-        odd_ = Odd{dir_->filePath(QStringLiteral("files")).toStdString(), nullptr, {}};
+        odd_.Prepare();
+        odd_.root = QFile::encodeName(odd_.Root()).toStdString();
+        odd_.boxes.clear();
         odd_.Folder("");
         test.make(odd_);
         const auto before = Snapshot(odd_.root);
 
-        odd_.window = std::make_unique<TForm1>(QString::fromStdString(odd_.root));
-        odd_.window->show();
+        const TForm1& window = odd_.Open();
         test.act(odd_);
         const bool expected = test.expect(odd_);
         const auto after = Snapshot(odd_.root);
 
-        // What the row itself changed on disk is part of how the database was made.
-        const bool rowChangesDisk = QByteArray(test.name).contains("between") ||
-                                    QByteArray(test.name).contains("before the click") ||
-                                    QByteArray(test.name).contains("added later") ||
-                                    QByteArray(test.name).contains("kept");
         QVERIFY2(expected, qPrintable(odd_.boxes.join(u'|')));
-        QVERIFY(odd_.window->isVisible());
-        const auto& paths = odd_.window->Entries().EntryPaths();
-        const auto& games = odd_.window->Games();
-        QCOMPARE(games.rowCount(), odd_.window->Entries().EntryCount());
+        QVERIFY(window.isVisible());
+        const auto& paths = window.Entries().EntryPaths();
+        const auto& games = window.Games();
+        QCOMPARE(games.rowCount(), window.Entries().EntryCount());
         for (size_t i = 0; i < static_cast<size_t>(games.rowCount()); ++i) {
             QVERIFY(paths[i].ends_with("/" + std::string(games.Name(i))));
         }
-        if (!rowChangesDisk) {
+        // What the row itself changed on disk is part of how the database was made.
+        if (test.disk == Disk::Unchanged) {
             // kept.txt, written by ShowKept, is the only file a row may add.
             auto added = after;
             added.erase(odd_.root + "/Games/kept.txt");
@@ -438,12 +427,8 @@ private slots:
     }
 
     void cleanup() {
-        odd_.window.reset();
         chmod((odd_.root + "/Locked").c_str(), 0755);  // so the folder can be removed
-        if (dir_) {
-            varmelik::testing::RemoveTree(dir_->path());
-        }
-        dir_.reset();
+        odd_.Finish();
     }
 
     void rootRemovedOrReplacedBetweenRebuilds_data() {
@@ -468,7 +453,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        boxCloser_.stop();
+        varmelik::SetNextBoxAnswer({});
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
     }
 };
@@ -485,11 +470,8 @@ int LoseRoot(const QString& how) {
     if (how == QLatin1String("replace")) {
         Write("files", "now a file");
     }
-    varmelik::testing::OnNextModal([](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QTextStream(stdout) << (box ? box->text() : QString()) << Qt::endl;
-        modal->close();
-    });
+    varmelik::SetNextBoxAnswer(
+        [](const QMessageBox& box) { QTextStream(stdout) << box.text() << Qt::endl; });
     window.BitBtn1Click();
     return 0;  // not reached: the rebuild ends the process
 }

@@ -6,7 +6,7 @@
 namespace varmelik::testing {
 
 // A fresh folder for one test, removed with everything in it when the test ends.
-class TempFolder {
+class TempFolder final {
 public:
     TempFolder();
     ~TempFolder();

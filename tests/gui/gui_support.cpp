@@ -1,0 +1,91 @@
+#include "gui_support.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <filesystem>
+#include <system_error>
+
+#include "InfoDialog.h"
+
+namespace varmelik::testing {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+void RemoveTree(const QString& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), ignored);
+}
+
+int VisibleTopLevels() {
+    int visible = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        visible += widget->isVisible() ? 1 : 0;
+    }
+    return visible;
+}
+
+QStringList ListedRows(const QWidget& window) {
+    QStringList rows;
+    const QAbstractItemModel* model = Child<QListView>(&window, "ListBox1")->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        rows << model->index(i, 0).data().toString();
+    }
+    return rows;
+}
+
+QString ShownText(const QWidget& window) {
+    return Child<QPlainTextEdit>(&window, "Memo1")->toPlainText();
+}
+
+BoxRecorder::BoxRecorder() {
+    SetNextBoxAnswer([this](const QMessageBox& box) {
+        boxes_.append({box.text(), box.windowTitle(), box.parentWidget(), box.standardButtons(),
+                       VisibleTopLevels()});
+    });
+}
+
+BoxRecorder::~BoxRecorder() {
+    SetNextBoxAnswer({});
+}
+
+void MainWindowFixture::Prepare() {
+    Finish();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void MainWindowFixture::Finish() {
+    window_.reset();
+    if (dir_) {
+        RemoveTree(dir_->path());
+    }
+    dir_.reset();
+}
+
+void MainWindowFixture::Section(QAnyStringView name) {
+    QVERIFY(QDir(Root()).mkpath(name.toString()));
+}
+
+void MainWindowFixture::Entry(QAnyStringView section, QAnyStringView name, const QByteArray& text) {
+    WriteFile(Root() + u'/' + section.toString() + u'/' + name.toString(), text);
+}
+
+TForm1& MainWindowFixture::Open() {
+    window_ = std::make_unique<TForm1>(Root());
+    window_->show();
+    window_->activateWindow();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
+    return *window_;
+}
+
+}  // namespace varmelik::testing
