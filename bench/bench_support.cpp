@@ -12,9 +12,9 @@
 namespace varmelik::bench {
 
 std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixNames) {
-    std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) +
-                             "x" + std::to_string(entriesPerSection) +
-                             (sharedPrefixNames ? "-long" : "") + "/files";
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/db-" + std::to_string(sections) + "x" +
+                       std::to_string(entriesPerSection) + (sharedPrefixNames ? "-long" : "") +
+                       "/files";
     const std::string done = root + ".complete";
     if (!std::filesystem::exists(done)) {
         std::filesystem::remove_all(std::filesystem::path(root).parent_path());
