@@ -209,7 +209,7 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
     entryPaths_.Begin();
     RunInOrder<SectionScan>(
         chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
-        [&](size_t i, SectionScan scan) {
+        [&](size_t i, const SectionScan& scan) {
             foldedMatchCount_ += scan.foldedMatches;
             const NameListing& entries = scan.entries;
             if (entries.Size() == 0) {

@@ -148,10 +148,10 @@ std::string NormalizeEntryText(std::string_view raw) {
     // Count first so the output is allocated once, even for a text of many megabytes.
     size_t extra = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) {
-            ++extra;  // lone LF becomes CR LF
-        } else if (raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n')) {
-            ++extra;  // lone CR becomes CR LF
+        const bool loneLf = raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r');
+        const bool loneCr = raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n');
+        if (loneLf || loneCr) {
+            ++extra;  // a lone LF or CR becomes CR LF
         }
     }
     const bool unterminated = !raw.empty() && raw.back() != '\n' && raw.back() != '\r';

@@ -506,6 +506,7 @@ public:
             std::max(options.bufferBytes, 2 * phrase.MaxBytes(Encoding::Utf8) + 64);
         // The buffers are made here, so a lack of memory reaches the caller.
         std::vector<std::unique_ptr<Reader>> readers;
+        readers.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {
             readers.push_back(std::make_unique<Reader>(root, capacity, control));
         }

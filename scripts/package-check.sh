@@ -118,15 +118,26 @@ echo "Path=$workdir Exec=${exec_words[*]}"
 
 # Runs the program from $1 on a virtual screen and prints "main" once it shows its main window,
 # or "dialog" when it shows only a dialog (the message about a missing database), then the
-# program's exit status after it has been ended. Each run is bounded by `timeout`. A virtual
-# screen that cannot be reached (xvfb-run -a can race with another X server starting) is not the
+# program's exit status after it has been ended. Each run is bounded by `timeout`. Each run gets a
+# screen of its own, whose number the X server picks itself (-displayfd), so that no other X
+# server starting at the same time can take it; a screen that still cannot be reached is not the
 # program's fault: that alone is retried.
 run_program() {
-    local attempt output
+    local attempt output display xvfb
     for attempt in 1 2 3; do
-        output=$(cd "$1" && timeout --kill-after=5 90 xvfb-run -a -e "$build/xvfb.log" \
-            -s '-screen 0 1024x768x24' \
+        rm -f "$build/xvfb.display"
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/xvfb.display" \
+            >"$build/xvfb.log" 2>&1 &
+        xvfb=$!
+        for _ in $(seq 100); do
+            [[ -s $build/xvfb.display ]] && break
+            sleep 0.1
+        done
+        display=:$(head -n 1 "$build/xvfb.display" 2>/dev/null)
+        output=$(cd "$1" && DISPLAY=$display timeout --kill-after=5 90 \
             bash -c "$(declare -f probe_windows); probe_windows \"\$@\"" probe "${command[@]}")
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
         [[ $output == no-display ]] || break
         echo "the virtual screen could not be reached (attempt $attempt):" >&2
         cat "$build/xvfb.log" >&2
@@ -134,7 +145,7 @@ run_program() {
     printf '%s\n' "$output"
 }
 
-# Runs inside xvfb-run: starts the program, waits for its first mapped top-level window, and
+# Runs on the virtual screen: starts the program, waits for its first mapped top-level window, and
 # tells the main window from a dialog by the window type Qt gives it.
 probe_windows() {
     if ! xdpyinfo >/dev/null; then

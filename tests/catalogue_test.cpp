@@ -263,6 +263,7 @@ protected:
     }
     static std::vector<std::u16string> Shown(const std::vector<std::string>& names) {
         std::vector<std::u16string> shown;
+        shown.reserve(names.size());
         for (const std::string& name : names) {
             shown.push_back(DisplayName(name));
         }
@@ -277,10 +278,10 @@ TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
     std::vector<std::u16string> expected;
     for (const ForeignName& name : ForeignNames()) {
         if (name.listed) {
-            expected.push_back(name.shown);
+            expected.emplace_back(name.shown);
         }
     }
-    expected.push_back(u"game.txt");
+    expected.emplace_back(u"game.txt");
     EXPECT_EQ(Shown(window.rows), expected);
     ExpectRowsMatchPaths(window, catalogue);
 
@@ -581,6 +582,8 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
         "Ежик.txt",
         "\xC6\xF3\xEA.txt",  // Жук.txt in Windows-1251
         "Жук.txt",
+        // The literal is split so that the escape before "5" ends there.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "\xC8\xE3\xF0\xE0 \xB9"
         "5 \xAB\xD8\xE0\xF5\xEC\xE0\xF2\xFB\xBB.txt",  // Игра №5 «Шахматы».txt in Windows-1251
         "Яблоко.txt",
@@ -590,8 +593,9 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
         "ёжик.txt",
     };
     Section("Games");
-    for (auto name = ordered.rbegin(); name != ordered.rend(); ++name) {
-        Entry("Games", *name);
+    // Written last to first, so that the order listed is not the order written.
+    for (size_t i = ordered.size(); i-- > 0;) {
+        Entry("Games", ordered[i]);
     }
     const Catalogue catalogue = Rebuilt();
     EXPECT_EQ(window.rows, ordered);

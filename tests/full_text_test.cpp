@@ -65,12 +65,12 @@ protected:
         // Valid UTF-8 ("АБ"), though its bytes would read as "РђР‘" in Windows-1251.
         Add("Russian/Golf.txt", "\xD0\x90\xD0\x91\n");
         testing::MakeFolder(root + "/English/Hotel folder");
-        entries.push_back("English/Hotel folder");
+        entries.emplace_back("English/Hotel folder");
         ASSERT_EQ(mkfifo((root + "/English/India.txt").c_str(), 0644), 0);
-        entries.push_back("English/India.txt");
-        entries.push_back("English/Juliett removed.txt");
+        entries.emplace_back("English/India.txt");
+        entries.emplace_back("English/Juliett removed.txt");
         std::filesystem::create_symlink(root + "/nowhere", root + "/English/Kilo.txt");
-        entries.push_back("English/Kilo.txt");
+        entries.emplace_back("English/Kilo.txt");
     }
 
     void Add(const std::string& path, std::string_view bytes) {
@@ -174,6 +174,7 @@ TEST_F(FullTextDatabase, CancelledBeforeItStartsReadsNothing) {
 TEST_F(FullTextDatabase, CancelFromAnotherThreadStopsTheScan) {
     // The same entries over and over: far more work than the few batches before the cancel.
     std::vector<std::string> many;
+    many.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
         many.push_back(entries[static_cast<size_t>(i) % entries.size()]);
     }
@@ -223,24 +224,14 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
                                              "\xFF",
                                              "\xD0",
                                              "\x80"};
-    const std::vector<std::string> phrases = {"a",
-                                              "Ab",
-                                              "a b",
-                                              "\xD0\xB2",
-                                              "\xD0\x92\xD0\x92",
-                                              "\xD0\xB2\xD1\x91",
-                                              "\xD0\x81",
-                                              "a\xD0\x92",
+    const std::vector<std::string> phrases = {"a", "Ab", "a b", "\xD0\xB2", "\xD0\x92\xD0\x92",
+                                              "\xD0\xB2\xD1\x91", "\xD0\x81", "a\xD0\x92",
                                               "\xC3\xA9",
+                                              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                                               "\xC3\x89"
                                               "a",
-                                              "\xEF\xBF\xBD",
-                                              "a\xEF\xBF\xBD",
-                                              "\xF0\x9F\x8E\xAE",
-                                              "\xD1\x80\xD0\x82",
-                                              "\xD0\xB2 ",
-                                              "b\r",
-                                              "\n"};
+                                              "\xEF\xBF\xBD", "a\xEF\xBF\xBD", "\xF0\x9F\x8E\xAE",
+                                              "\xD1\x80\xD0\x82", "\xD0\xB2 ", "b\r", "\n"};
     std::mt19937 random(20240613);
     testing::TempFolder temp;
     const std::string root = temp / "files";
@@ -284,7 +275,7 @@ TEST(FullTextAgreement, OnARealShapedDatabase) {
     shape.sections = 3;
     shape.entriesPerSection = 150;
     shape.largeEntries = 1;
-    shape.largeEntryBytes = 600 * 1024;
+    shape.largeEntryBytes = size_t{600} * 1024;
     const std::vector<std::string> entries = testing::WriteRealDatabase(root, shape);
     ASSERT_EQ(entries.size(), 450u);
     for (const std::string& phrase : {"level select"s,

@@ -238,7 +238,7 @@ public:
     // Some 25 characters a line, with a few lines of 5,000 to 15,000.
     std::string LargeText(std::string_view title, Language language, size_t bytes) {
         std::string text = std::string(title) + "\r\n\r\n";
-        text.reserve(bytes + 16 * 1024);
+        text.reserve(bytes + size_t{16} * 1024);
         size_t line = 0;
         while (text.size() < bytes) {
             if (++line % 30000 == 0) {
