@@ -66,11 +66,13 @@ protected:
         Add("Russian/Golf.txt", "\xD0\x90\xD0\x91\n");
         testing::MakeFolder(root + "/English/Hotel folder");
         entries.emplace_back("English/Hotel folder");
+        entries.emplace_back("English/Juliett removed.txt");
+#ifndef _WIN32
         ASSERT_EQ(mkfifo((root + "/English/India.txt").c_str(), 0644), 0);
         entries.emplace_back("English/India.txt");
-        entries.emplace_back("English/Juliett removed.txt");
         std::filesystem::create_symlink(root + "/nowhere", root + "/English/Kilo.txt");
         entries.emplace_back("English/Kilo.txt");
+#endif
     }
 
     void Add(const std::string& path, std::string_view bytes) {
@@ -94,7 +96,11 @@ protected:
 };
 
 constexpr int kAlpha = 0, kBravo = 1, kDelta = 3, kEcho = 4, kFoxtrot = 5, kGolf = 6;
+#ifdef _WIN32
+constexpr int kUnreadable = 2;  // no named pipes, and links need rights a test does not have
+#else
 constexpr int kUnreadable = 4;
+#endif
 
 struct PhraseCase {
     std::string name;

@@ -162,7 +162,9 @@ public:
         std::string name(kPlatforms[platform % kPlatforms.size()]);
         name += s % 2 == 0 ? " (Russian)" : " (English)";
         if (platform >= kPlatforms.size()) {
-            name += " " + std::to_string(s);
+            // Appended in two steps: MinGW's GCC 12 warns falsely (-Wrestrict) on " " + string.
+            name += ' ';
+            name += std::to_string(s);
         }
         return name;
     }
@@ -246,7 +248,10 @@ public:
             } else if (line % 100 == 0) {
                 text += Line(language);
             } else {
-                text += "Level " + std::to_string(line) + ": " + CodeLine(Between(8, 12));
+                text += "Level ";
+                text += std::to_string(line);
+                text += ": ";
+                text += CodeLine(Between(8, 12));
             }
             text += "\r\n";
         }
