@@ -29,7 +29,20 @@ bool ShownTextHolds(std::string_view bytes, std::string_view phrase) {
     if (phrase.empty() || phrase.find_first_of("\r\n"s + '\0') != std::string_view::npos) {
         return false;
     }
-    std::u16string wanted = DisplayName(phrase);  // UTF-8 on this system, as the phrase is
+    // The phrase is UTF-8 on every system (names are not: DisplayName reads 1251 on Windows).
+    std::u16string wanted;
+    for (size_t pos = 0; pos < phrase.size();) {
+        char32_t cp = 0;
+        if (!NextUtf8(phrase, pos, cp)) {
+            cp = 0xFFFD;
+            ++pos;
+        }
+        if (cp >= 0x10000) {
+            wanted.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            cp = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+        }
+        wanted.push_back(static_cast<char16_t>(cp));
+    }
     for (std::u16string* s : {&shown, &wanted}) {
         for (char16_t& unit : *s) {
             unit = static_cast<char16_t>(FoldCase(unit));
