@@ -120,13 +120,14 @@ echo "Path=$workdir Exec=${exec_words[*]}"
 # or "dialog" when it shows only a dialog (the message about a missing database), then the
 # program's exit status after it has been ended. Each run is bounded by `timeout`. Each run gets a
 # screen of its own, whose number the X server picks itself (-displayfd), so that no other X
-# server starting at the same time can take it; a screen that still cannot be reached is not the
-# program's fault: that alone is retried.
+# server starting at the same time can take it, and which is not reset when the probe's own
+# client leaves (-noreset), so the program never meets it mid-reset. A screen that still cannot be
+# reached is not the program's fault: that alone is retried.
 run_program() {
     local attempt output display xvfb
     for attempt in 1 2 3; do
         rm -f "$build/xvfb.display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/xvfb.display" \
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$build/xvfb.display" \
             >"$build/xvfb.log" 2>&1 &
         xvfb=$!
         for _ in $(seq 100); do
