@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> entries;
     entries.reserve(static_cast<size_t>(catalogue.EntryCount()));
     for (int i = 0; i < catalogue.EntryCount(); ++i) {
-        entries.emplace_back(catalogue.EntryPaths().View(static_cast<size_t>(i)));
+        entries.push_back(catalogue.EntryPaths()[static_cast<size_t>(i)]);
     }
     if (std::string_view(argv[2]) == "--list") {
         std::printf("%zu\n", entries.size());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -140,7 +141,7 @@ struct Catalogue::Query {
 };
 
 struct Catalogue::SectionScan {
-    NameListing entries;
+    SharedGameNames entries;  // sorted; null when the section lists nothing
     int foldedMatches = 0;
     size_t namesRead = 0;
 };
@@ -211,17 +212,10 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
         chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
         [&](size_t i, const SectionScan& scan) {
             foldedMatchCount_ += scan.foldedMatches;
-            const NameListing& entries = scan.entries;
-            if (entries.Size() == 0) {
-                return;
+            if (scan.entries) {
+                entryPaths_.Append(chosen[i], scan.entries);
+                window_.AppendGameRows(scan.entries);
             }
-            std::vector<std::string> rows;
-            rows.reserve(entries.Size());
-            for (size_t j = 0; j < entries.Size(); ++j) {
-                entryPaths_.Append(chosen[i], entries.Name(j));
-                rows.emplace_back(entries.Name(j));
-            }
-            window_.AppendGameRows(std::move(rows));
         },
         [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
     entryCount_ = static_cast<int>(entryPaths_.Written());
@@ -230,7 +224,7 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
 
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
     SectionScan scan;
-    NameListing& entries = scan.entries;
+    NameListing entries;
     const bool opened = ReadFolder(
         JoinPath(root_, section), ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
             ++scan.namesRead;
@@ -259,49 +253,127 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
         return {};  // a section that cannot be opened contributes nothing
     }
     entries.Sort();
+    if (entries.Size() > 0) {
+        // The listing's keys go; the names are kept once, in the exact room they take.
+        size_t bytes = 0;
+        for (size_t i = 0; i < entries.Size(); ++i) {
+            bytes += entries.Name(i).size();
+        }
+        auto names = std::make_shared<GameNames>();
+        names->Reserve(entries.Size(), bytes);
+        for (size_t i = 0; i < entries.Size(); ++i) {
+            names->Add(entries.Name(i));
+        }
+        scan.entries = std::move(names);
+    }
     return scan;
+}
+
+PathTable::PathTable(size_t count) : size_(count) {
+    if (count > 0) {
+        runs_.push_back(Run{{}, nullptr, 0, count});
+        runEnds_.push_back(count);
+    }
+}
+
+std::pair<const PathTable::Run*, size_t> PathTable::Find(size_t i) const {
+    const size_t r = static_cast<size_t>(std::upper_bound(runEnds_.begin(), runEnds_.end(), i) -
+                                         runEnds_.begin());
+    const size_t runStart = r == 0 ? 0 : runEnds_[r - 1];
+    const Run& run = runs_[r];
+    return {&run, run.first + (i - runStart)};
+}
+
+std::string_view PathTable::Section(size_t i) const {
+    return Find(i).first->section;
+}
+
+std::string_view PathTable::Entry(size_t i) const {
+    const auto [run, j] = Find(i);
+    return run->names ? run->names->Name(j) : std::string_view();
+}
+
+std::string PathTable::operator[](size_t i) const {
+    const auto [run, j] = Find(i);
+    if (!run->names) {
+        return {};
+    }
+    std::string path = run->section;
+    path.push_back(kPathSeparator);
+    path.append(run->names->Name(j));
+    return path;
+}
+
+bool PathTable::operator==(const PathTable& other) const {
+    if (size_ != other.size_) {
+        return false;
+    }
+    for (size_t i = 0; i < size_; ++i) {
+        if ((*this)[i] != other[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void PathTable::Begin() {
     next_.clear();
-    nextEnds_.clear();
+    nextSize_ = 0;
 }
 
-void PathTable::Append(std::string_view section, std::string_view entry) {
-    next_.append(section);
-    next_.push_back(kPathSeparator);
-    next_.append(entry);
-    nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
+void PathTable::Append(std::string_view section, SharedGameNames names) {
+    const size_t count = names->Size();
+    next_.push_back(Run{std::string(section), std::move(names), 0, count});
+    nextSize_ += count;
 }
 
 void PathTable::Finish() {
-    for (size_t i = nextEnds_.size(); i < ends_.size(); ++i) {
-        next_.append(View(i));
-        nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
+    // The slots from nextSize_ on keep what they held: the old runs' tails, sharing their blocks.
+    size_t runStart = 0;
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        const size_t runEnd = runEnds_[r];
+        if (runEnd > nextSize_) {
+            Run tail = std::move(runs_[r]);
+            const size_t skipped = nextSize_ > runStart ? nextSize_ - runStart : 0;
+            tail.first += skipped;
+            tail.count -= skipped;
+            next_.push_back(std::move(tail));
+        }
+        runStart = runEnd;
     }
-    bytes_.swap(next_);
-    ends_.swap(nextEnds_);
-    // The old paths are let go at once rather than kept as spare room for the next rebuild.
-    next_ = std::string();
-    nextEnds_ = std::vector<uint32_t>();
+    runs_.swap(next_);
+    next_.clear();
+    runEnds_.clear();
+    size_ = 0;
+    for (const Run& run : runs_) {
+        size_ += run.count;
+        runEnds_.push_back(size_);
+    }
 }
 
-void PathTable::Append(std::string_view path) {
-    next_.append(path);
-    nextEnds_.push_back(static_cast<uint32_t>(next_.size()));
-}
-
-void Catalogue::ListEntries(std::vector<std::string> names, const std::vector<std::string>& paths) {
+void Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
     window_.ClearGameList();
     entryPaths_.Begin();
-    for (const std::string& path : paths) {
-        entryPaths_.Append(path);
+    // One block for each stretch of slots from one section, as a rebuild makes them.
+    size_t i = 0;
+    while (i < slots.size()) {
+        const std::string_view section = from.Section(static_cast<size_t>(slots[i]));
+        size_t end = i;
+        size_t bytes = 0;
+        while (end < slots.size() && from.Section(static_cast<size_t>(slots[end])) == section) {
+            bytes += from.Entry(static_cast<size_t>(slots[end])).size();
+            ++end;
+        }
+        auto names = std::make_shared<GameNames>();
+        names->Reserve(end - i, bytes);
+        for (; i < end; ++i) {
+            names->Add(from.Entry(static_cast<size_t>(slots[i])));
+        }
+        entryPaths_.Append(section, names);
+        window_.AppendGameRows(std::move(names));
     }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
-    if (!names.empty()) {
-        window_.AppendGameRows(std::move(names));
-    }
 }
 
 void Catalogue::ListBox1Click() {
@@ -309,7 +381,7 @@ void Catalogue::ListBox1Click() {
     if (row < 0 || row >= entryCount_) {
         return;
     }
-    const std::string path = JoinPath(root_, entryPaths_.View(static_cast<size_t>(row)));
+    const std::string path = JoinPath(root_, entryPaths_[static_cast<size_t>(row)]);
     try {
         std::optional<std::string> text = LoadEntryText(path);
         if (text) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "game_names.h"
 #include "main_window_port.h"
 
 namespace varmelik {
@@ -15,41 +18,49 @@ enum class NameMatch {
     IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
 };
 
-// Turns the database folder tree into the main window's section chooser and game list, keeps the
-// path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
-// Slot i holds the path, relative to the root, of the game in row i: all of them in one buffer
-// rather than one allocation each.
+// Slot i holds the path, relative to the root, of the game in row i: its section and its name.
+// Slots come in runs of one section each, whose names are a block shared with the game list, so
+// a path costs no bytes of its own beyond the name the list shows.
 class PathTable {
 public:
-    explicit PathTable(size_t count) : ends_(count, 0) {}
+    explicit PathTable(size_t count);
 
-    size_t size() const { return ends_.size(); }
-    std::string_view View(size_t i) const {
-        const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
-        return {bytes_.data() + begin, ends_[i] - begin};
-    }
-    std::string operator[](size_t i) const { return std::string(View(i)); }
-    bool operator==(const PathTable& other) const {
-        return ends_ == other.ends_ && bytes_ == other.bytes_;
-    }
+    size_t size() const { return size_; }
+    // The section and the name of slot i; both empty for a slot never written.
+    std::string_view Section(size_t i) const;
+    std::string_view Entry(size_t i) const;
+    // The section, the platform's separator and the name; empty for a slot never written.
+    std::string operator[](size_t i) const;
+    bool operator==(const PathTable& other) const;
 
 private:
     friend class Catalogue;
 
-    // A rebuild writes its paths from slot 0 on into a fresh buffer; Finish() adds the slots it did
-    // not reach, unchanged, and puts the fresh buffer in place.
-    void Begin();
-    void Append(std::string_view section, std::string_view entry);
-    void Append(std::string_view path);
-    void Finish();
-    size_t Written() const { return nextEnds_.size(); }
+    struct Run {
+        std::string section;
+        SharedGameNames names;  // null for slots never written
+        size_t first = 0;       // the run's slots are names[first, first + count)
+        size_t count = 0;
+    };
+    // The run holding slot i, and i's index in the run's block.
+    std::pair<const Run*, size_t> Find(size_t i) const;
 
-    std::string bytes_;
-    std::vector<uint32_t> ends_;  // slot i is bytes_[ends_[i - 1], ends_[i]), from 0 for slot 0
-    std::string next_;
-    std::vector<uint32_t> nextEnds_;
+    // A rebuild writes its runs from slot 0 on; Finish() adds the slots it did not reach,
+    // unchanged, and puts the new runs in place.
+    void Begin();
+    void Append(std::string_view section, SharedGameNames names);
+    void Finish();
+    size_t Written() const { return nextSize_; }
+
+    std::vector<Run> runs_;
+    std::vector<size_t> runEnds_;  // run r holds slots [runEnds_[r - 1], runEnds_[r])
+    size_t size_ = 0;
+    std::vector<Run> next_;
+    size_t nextSize_ = 0;
 };
 
+// Turns the database folder tree into the main window's section chooser and game list, keeps the
+// path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
@@ -74,9 +85,10 @@ public:
     // list.
     int FoldedMatchCount() const { return foldedMatchCount_; }
 
-    // Lists exactly `names`, with `paths` (relative to the root) their paths, in this order, as a
-    // rebuild would: the game list and EntryPaths agree. The section chooser is left as it is.
-    void ListEntries(std::vector<std::string> names, const std::vector<std::string>& paths);
+    // Lists exactly the games in `slots` of `from` (another catalogue's paths, under the same
+    // root), in this order, as a rebuild would: the game list and EntryPaths agree. The section
+    // chooser is left as it is.
+    void ListEntries(const PathTable& from, std::span<const int> slots);
 
     // Shows the entry of the selected row in the text view, or reports why it cannot be opened.
     void ListBox1Click();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "game_names.h"
 
 namespace varmelik {
 
@@ -13,7 +14,8 @@ public:
 
     // Game list (ListBox1).
     virtual void ClearGameList() = 0;
-    virtual void AppendGameRows(std::vector<std::string> names) = 0;
+    // One row for each name of the block, which stays as it is for as long as anyone holds it.
+    virtual void AppendGameRows(SharedGameNames names) = 0;
     // -1 when no row is selected.
     virtual int SelectedGameRow() const = 0;
 

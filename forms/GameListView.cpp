@@ -5,34 +5,39 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "text_encoding.h"
 
 namespace varmelik {
 
 void GameListModel::Clear() {
     beginResetModel();
-    // The storage goes too: a long list must not stay in memory behind a short one.
-    bytes_ = std::string();
+    // The blocks go too: a long list must not stay in memory behind a short one.
+    blocks_ = std::vector<SharedGameNames>();
     ends_ = std::vector<size_t>();
     endResetModel();
 }
 
-void GameListModel::Append(std::vector<std::string> names) {
-    if (names.empty()) {
+void GameListModel::Append(SharedGameNames names) {
+    if (!names || names->Size() == 0) {
         return;
     }
     const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(names.size()) - 1);
-    for (std::string& name : names) {
-        bytes_.append(name);
-        ends_.push_back(bytes_.size());
-        name = std::string();  // each name's memory goes as soon as it is copied
-    }
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(names->Size()) - 1);
+    ends_.push_back(static_cast<size_t>(first) + names->Size());
+    blocks_.push_back(std::move(names));
     endInsertRows();
 }
 
+std::string_view GameListModel::Name(size_t row) const {
+    const size_t b =
+        static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), row) - ends_.begin());
+    return blocks_[b]->Name(row - (b == 0 ? 0 : ends_[b - 1]));
+}
+
 int GameListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ends_.size());
+    return parent.isValid() || ends_.empty() ? 0 : static_cast<int>(ends_.back());
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {

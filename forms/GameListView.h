@@ -4,15 +4,16 @@
 #include <QListView>
 #include <QString>
 
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "game_names.h"
+
 namespace varmelik {
 
-// The game list's rows as the catalogue's bytes, all in one buffer; text for display is made only
-// for rows on screen, so a list of a hundred thousand games costs little more than the names'
-// bytes.
+// The game list's rows: blocks of the catalogue's names, shared with its path table rather than
+// copied; text for display is made only for rows on screen, so a list of a hundred thousand games
+// costs no more than a few pointers.
 class GameListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GameListModel)
@@ -20,19 +21,16 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void Clear();
-    void Append(std::vector<std::string> names);
+    void Append(SharedGameNames names);
     // The bytes of row `row`'s name.
-    std::string_view Name(size_t row) const {
-        const size_t begin = row == 0 ? 0 : ends_[row - 1];
-        return std::string_view(bytes_).substr(begin, ends_[row] - begin);
-    }
+    std::string_view Name(size_t row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::string bytes_;
-    std::vector<size_t> ends_;  // row i is bytes_[ends_[i - 1], ends_[i]), from 0 for row 0
+    std::vector<SharedGameNames> blocks_;
+    std::vector<size_t> ends_;  // block b holds rows [ends_[b - 1], ends_[b]), from 0 for block 0
 };
 
 // A list box that selects nothing by itself: taking the focus leaves no current row, so the

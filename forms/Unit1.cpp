@@ -38,6 +38,7 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       root_(root),
+      label_(label),
       catalogue_(*this, std::move(root), std::move(label)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
@@ -136,13 +137,9 @@ class TForm1::PendingListing final : public MainWindowPort {
 public:
     explicit PendingListing(MainWindowPort& window) : window_(window) {}
 
-    std::vector<std::string> rows;
-
-    void ClearGameList() override { rows.clear(); }
-    void AppendGameRows(std::vector<std::string> names) override {
-        rows.insert(rows.end(), std::make_move_iterator(names.begin()),
-                    std::make_move_iterator(names.end()));
-    }
+    // The rows are the listing's path table.
+    void ClearGameList() override {}
+    void AppendGameRows(SharedGameNames) override {}
     int SelectedGameRow() const override { return -1; }
     int SectionItemCount() const override { return window_.SectionItemCount(); }
     void ClearSectionItems() override {}
@@ -167,18 +164,19 @@ void TForm1::StartTextSearch(const QString& phrase) {
     // The games of the chosen sections that the search box selects, as the last rebuild listed
     // them (in either letter case if the user took that offer).
     PendingListing pending(*this);
-    Catalogue candidates(pending, root_);
+    Catalogue candidates(pending, root_, label_);
     candidates.RebuildCatalogue(nameMatch_);
-    candidateNames_ = std::move(pending.rows);
-    candidatePaths_.clear();
-    candidatePaths_.reserve(static_cast<size_t>(candidates.EntryCount()));
+    candidates_ = candidates.EntryPaths();
+    // The worker keeps the only copy of the paths; the names stay in the table's shared blocks.
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(candidates.EntryCount()));
     for (int i = 0; i < candidates.EntryCount(); ++i) {
-        candidatePaths_.emplace_back(candidates.EntryPaths().View(static_cast<size_t>(i)));
+        paths.push_back(candidates_[static_cast<size_t>(i)]);
     }
     searchedPhrase_ = phrase;
     phraseListed_ = false;
     finder_->SetStatus(QString());
-    textSearch_->Start(root_, candidatePaths_, phrase.toStdString());
+    textSearch_->Start(root_, std::move(paths), phrase.toStdString());
     // Progress shows only when the search takes long enough to be noticed.
     textSearchProgress_->start(200);
 }
@@ -196,17 +194,8 @@ void TForm1::ShowTextSearchProgress() {
 
 void TForm1::ListTextSearchResult(const FullTextResult& result) {
     textSearchProgress_->stop();
-    std::vector<std::string> names;
-    std::vector<std::string> paths;
-    names.reserve(result.matches.size());
-    paths.reserve(result.matches.size());
-    for (const int match : result.matches) {
-        names.push_back(std::move(candidateNames_[static_cast<size_t>(match)]));
-        paths.push_back(std::move(candidatePaths_[static_cast<size_t>(match)]));
-    }
-    candidateNames_.clear();
-    candidatePaths_.clear();
-    catalogue_.ListEntries(std::move(names), paths);
+    catalogue_.ListEntries(candidates_, result.matches);
+    candidates_ = PathTable(0);
     phraseListed_ = true;
     ui_->ListBox1->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->CaseOffer->hide();
@@ -223,8 +212,7 @@ bool TForm1::CancelTextSearch() {
     }
     textSearch_->Cancel();
     textSearchProgress_->stop();
-    candidateNames_.clear();
-    candidatePaths_.clear();
+    candidates_ = PathTable(0);
     finder_->SetStatus(QStringLiteral("поиск прерван"));
     return true;
 }
@@ -394,7 +382,7 @@ void TForm1::ClearGameList() {
     games_.Clear();
 }
 
-void TForm1::AppendGameRows(std::vector<std::string> names) {
+void TForm1::AppendGameRows(SharedGameNames names) {
     games_.Append(std::move(names));
 }
 

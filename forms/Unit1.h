@@ -61,7 +61,7 @@ public:
 
     // MainWindowPort
     void ClearGameList() override;
-    void AppendGameRows(std::vector<std::string> names) override;
+    void AppendGameRows(SharedGameNames names) override;
     int SelectedGameRow() const override;
     int SectionItemCount() const override;
     void ClearSectionItems() override;
@@ -122,9 +122,9 @@ private:
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
     NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
-    std::vector<std::string> candidateNames_;     // what the running text search looks through
-    std::vector<std::string> candidatePaths_;
+    PathTable candidates_{0};  // what the running text search looks through, in list order
     std::string root_;
+    std::string label_;
     QFont memoFont_;
     Catalogue catalogue_;
     Dialogs dialogs_;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "database_builder.h"
 #include "directory.h"
@@ -396,13 +399,41 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
     ExpectRowsMatchPaths(window, catalogue);
 
-    const std::string last = catalogue.EntryPaths()[11999];
-    window.search = "Needle";
-    catalogue.RebuildCatalogue();
-    EXPECT_EQ(catalogue.EntryCount(), 12);
+    // Each narrower listing rewrites the slots it lists, cutting into the runs of sections written
+    // before, and leaves every later slot as it was.
+    for (const auto& [search, listed] : std::vector<std::pair<std::string, int>>{
+             {"Needle", 12}, {"Game 0040", 100}, {"Game 00", 10000}, {"Needle", 12}}) {
+        const PathTable before = catalogue.EntryPaths();
+        window.search = search;
+        catalogue.RebuildCatalogue();
+        EXPECT_EQ(catalogue.EntryCount(), listed) << search;
+        ASSERT_EQ(catalogue.EntryPaths().size(), 12000u);
+        for (size_t i = static_cast<size_t>(listed); i < 12000; ++i) {
+            ASSERT_EQ(catalogue.EntryPaths()[i], before[i]) << search << ", slot " << i;
+        }
+        ExpectRowsMatchPaths(window, catalogue);
+    }
+
+    // Games of another listing, as a search in the texts lists them: rows and slots agree, across
+    // sections, and the later slots are kept.
+    window.search.clear();
+    FakeWindow otherWindow;
+    Catalogue other(otherWindow, bigRoot);
+    other.RebuildCatalogue();
+    const PathTable before = catalogue.EntryPaths();
+    const std::vector<int> found = {5, 3999, 4000, 4001, 11999};
+    catalogue.ListEntries(other.EntryPaths(), found);
+    ASSERT_EQ(catalogue.EntryCount(), 5);
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(catalogue.EntryPaths()[i], other.EntryPaths()[static_cast<size_t>(found[i])]);
+        EXPECT_EQ(window.rows[i], otherWindow.rows[static_cast<size_t>(found[i])]);
+    }
     EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
-    EXPECT_EQ(catalogue.EntryPaths()[11999], last);
-    ExpectRowsMatchPaths(window, catalogue);
+    EXPECT_EQ(catalogue.EntryPaths()[5], before[5]);
+    EXPECT_EQ(catalogue.EntryPaths()[11999], before[11999]);
+    catalogue.ListEntries(other.EntryPaths(), {});
+    EXPECT_EQ(catalogue.EntryCount(), 0);
+    EXPECT_TRUE(window.rows.empty());
 }
 
 TEST_F(CatalogueTest, MissingRootShowsTheMessageThenExitsWithStatusOne) {

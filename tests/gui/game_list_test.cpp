@@ -6,8 +6,10 @@
 #include <QListView>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameListView.h"
@@ -16,6 +18,18 @@
 
 using namespace Qt::StringLiterals;
 using varmelik::GameListModel;
+
+namespace {
+
+varmelik::SharedGameNames Block(std::initializer_list<std::string_view> names) {
+    auto block = std::make_shared<varmelik::GameNames>();
+    for (const std::string_view name : names) {
+        block->Add(name);
+    }
+    return block;
+}
+
+}  // namespace
 
 class GameListTest final : public QObject, public varmelik::testing::MainWindowFixture {
     Q_OBJECT
@@ -39,11 +53,12 @@ private slots:
     void appendAndClearKeepTheModelsRules() {
         GameListModel model;
         Watch(&model);
-        model.Append({});
+        model.Append(Block({}));
+        model.Append(nullptr);
         QCOMPARE(model.rowCount(), 0);
-        model.Append({"Baldur's Gate [v1.3], ☆.txt", "Doom II.txt"});
-        model.Append({});
-        model.Append({"\xC8\xE3\xF0\xE0.txt", "Ico.txt", "Quake.txt"});  // Windows-1251
+        model.Append(Block({"Baldur's Gate [v1.3], ☆.txt", "Doom II.txt"}));
+        model.Append(Block({}));
+        model.Append(Block({"\xC8\xE3\xF0\xE0.txt", "Ico.txt", "Quake.txt"}));  // Windows-1251
         QCOMPARE(model.rowCount(), 5);
         QCOMPARE(model.index(0, 0).data().toString(), u"Baldur's Gate [v1.3], ☆.txt"_s);
         QCOMPARE(model.index(2, 0).data().toString(), u"Игра.txt"_s);
@@ -53,7 +68,7 @@ private slots:
         model.Clear();
         QCOMPARE(model.rowCount(), 0);
         model.Clear();
-        model.Append({"Again.txt"});
+        model.Append(Block({"Again.txt"}));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.Name(0), std::string_view("Again.txt"));
     }

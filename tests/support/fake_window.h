@@ -28,9 +28,10 @@ public:
         rows.clear();
         selectedRow = -1;
     }
-    void AppendGameRows(std::vector<std::string> names) override {
-        rows.insert(rows.end(), std::make_move_iterator(names.begin()),
-                    std::make_move_iterator(names.end()));
+    void AppendGameRows(SharedGameNames names) override {
+        for (size_t i = 0; i < names->Size(); ++i) {
+            rows.emplace_back(names->Name(i));
+        }
     }
     int SelectedGameRow() const override { return selectedRow; }
     int SectionItemCount() const override { return static_cast<int>(sections.size()); }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varmelik {
+
+// The names of consecutive game-list rows, the file system's bytes, all in one buffer. A rebuild
+// makes one block per section and never changes it once handed out: the path table and the
+// window's list share the block instead of each keeping a copy of every name.
+class GameNames {
+public:
+    // Room for `count` names of `bytes` bytes in all, so that the block is allocated once.
+    void Reserve(size_t count, size_t bytes) {
+        ends_.reserve(count);
+        bytes_.reserve(bytes);
+    }
+    void Add(std::string_view name) {
+        bytes_.append(name);
+        ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+    }
+
+    size_t Size() const { return ends_.size(); }
+    std::string_view Name(size_t i) const {
+        const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {bytes_.data() + begin, ends_[i] - begin};
+    }
+
+private:
+    std::string bytes_;
+    std::vector<uint32_t> ends_;  // name i is bytes_[ends_[i - 1], ends_[i]), from 0 for name 0
+};
+
+using SharedGameNames = std::shared_ptr<const GameNames>;
+
+}  // namespace varmelik
