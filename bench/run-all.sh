@@ -109,6 +109,7 @@ round() {
     if [ -n "$display" ]; then
         run_once x-window xcb "$empty" "$floor" &&
             run_once x-line xcb "$empty" "$floor" --label &&
+            run_once x-line-sized xcb "$empty" "$floor" --label-sized &&
             run_once x-empty xcb "$empty" "$probe" &&
             run_once x-small xcb "$small" "$probe" &&
             run_once x-small-long xcb "$small_long" "$probe" &&
@@ -181,6 +182,8 @@ header() {
     line "empty database vs one-line window" x-empty x-line ""
     line "empty database vs empty window" x-empty x-window ""
     line "one-line window vs empty window" x-line x-window ""
+    line "one line in a window of our size vs one-line window" x-line-sized x-line ""
+    line "empty database vs one line in a window of our size" x-empty x-line-sized ""
     line "100,000 early-differing names vs empty database" x-large x-empty ""
     line "100,000 long shared prefix vs empty database" x-large-long x-empty ""
 }
