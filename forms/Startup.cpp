@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "Unit1.h"
@@ -137,11 +138,12 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     }
 
     TForm1 form1(choice.root, choice.label);
-    TForm2 form2;
-    TForm3 form3;
-    TForm4 form4;
-    TForm5 form5;
-    form1.AttachDialogs({&form2, &form3, &form4, &form5});
+    form1.AttachDialogs({
+        [] { return std::make_unique<TForm2>(); },
+        [] { return std::make_unique<TForm3>(); },
+        [] { return std::make_unique<TForm4>(); },
+        [] { return std::make_unique<TForm5>(); },
+    });
     // The title stays the program's; the section chooser says where its sections come from.
     if (auto* chooser = form1.findChild<QComboBox*>(QStringLiteral("ComboBox1"))) {
         chooser->setToolTip(

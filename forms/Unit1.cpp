@@ -272,7 +272,7 @@ void TForm1::N4Click() {
 }
 
 void TForm1::N5Click() {
-    ShowModal(dialogs_.about);
+    ShowModal(about_);
 }
 
 void TForm1::N6Click() {
@@ -281,20 +281,30 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N7Click() {
-    ShowModal(dialogs_.notice);
+    ShowModal(notice_);
 }
 
 void TForm1::N8Click() {
-    ShowModal(dialogs_.history);
+    ShowModal(history_);
 }
 
 void TForm1::N9Click() {
-    ShowModal(dialogs_.credits);
+    ShowModal(credits_);
 }
 
-void TForm1::ShowModal(QDialog* dialog) {
-    if (dialog != nullptr) {
-        dialog->exec();
+void TForm1::AttachDialogs(const Dialogs& dialogs) {
+    notice_ = {dialogs.notice, nullptr};
+    history_ = {dialogs.history, nullptr};
+    about_ = {dialogs.about, nullptr};
+    credits_ = {dialogs.credits, nullptr};
+}
+
+void TForm1::ShowModal(InfoWindow& info) {
+    if (!info.window && info.make) {
+        info.window = info.make();
+    }
+    if (info.window) {
+        info.window->exec();
     }
 }
 

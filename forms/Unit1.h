@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 #include "GameListView.h"
@@ -27,11 +28,15 @@ class QDialog;
 
 namespace varmelik {
 
+// Makes one information window. Each is made when the user first opens it, not at start-up,
+// where it would delay the main window, and is kept for the next opening.
+using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
+
 struct Dialogs {
-    QDialog* notice = nullptr;   // Form2
-    QDialog* history = nullptr;  // Form3
-    QDialog* about = nullptr;    // Form4
-    QDialog* credits = nullptr;  // Form5
+    DialogMaker notice;   // Form2
+    DialogMaker history;  // Form3
+    DialogMaker about;    // Form4
+    DialogMaker credits;  // Form5
 };
 
 // The main window: section chooser, search box, game list and text view.
@@ -51,7 +56,7 @@ public:
     TForm1(std::string root, std::string label, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    void AttachDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    void AttachDialogs(const Dialogs& dialogs);
     const Catalogue& Entries() const { return catalogue_; }
     const GameListModel& Games() const { return games_; }
     // True while a long entry text is still going into the text view.
@@ -101,7 +106,12 @@ protected:
 private:
     class PendingListing;
 
-    static void ShowModal(QDialog* dialog);
+    // An information window: how to make it, and the window once made.
+    struct InfoWindow {
+        DialogMaker make;
+        std::unique_ptr<QDialog> window;
+    };
+    static void ShowModal(InfoWindow& info);
     void Rebuild();
     void AddShortcuts();
     void FocusSearch();
@@ -127,7 +137,10 @@ private:
     std::string label_;
     QFont memoFont_;
     Catalogue catalogue_;
-    Dialogs dialogs_;
+    InfoWindow notice_;
+    InfoWindow history_;
+    InfoWindow about_;
+    InfoWindow credits_;
 };
 
 }  // namespace varmelik

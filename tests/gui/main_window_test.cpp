@@ -439,6 +439,14 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::newRow("exit menu") << "exit-menu" << true << 0 << "shown 1";
         QTest::newRow("close box") << "close" << true << 0 << "shown 1";
+        // Each is made when first opened, and the same window opens again.
+        QTest::newRow("information windows")
+            << "information-windows" << true << 0
+            << u"shown 1\nwindows before 0\n"
+               "Form2 Внимание! made\nForm2 Внимание! kept\n"
+               "Form3 История версий made\nForm3 История версий kept\n"
+               "Form4 О программе... made\nForm4 О программе... kept\n"
+               "Form5 Благодарности made\nForm5 Благодарности kept"_s;
         QTest::newRow("missing database")
             << "missing-root" << false << 1
             << "Невозможно открыть папку files|Varmelik Cheats|shown 0";
@@ -467,6 +475,35 @@ private slots:
 
 namespace {
 
+// Opens the four information windows from the main window's menu, twice each, closing each
+// as soon as it is up; prints how many information windows existed before, then each window
+// opened and whether it was made for this opening or kept from the last.
+void OpenEachInformationWindowTwice(const TForm1& main, QTextStream& out) {
+    qsizetype before = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        before += qobject_cast<QDialog*>(widget) != nullptr;
+    }
+    out << "windows before " << before << Qt::endl;
+    QWidget* last = nullptr;
+    for (const char* item : {"N7", "N7", "N8", "N8", "N5", "N5", "N9", "N9"}) {
+        QWidget* opened = nullptr;
+        QTimer::singleShot(0, [&opened] {
+            opened = QApplication::activeModalWidget();
+            if (opened != nullptr) {
+                opened->close();
+            }
+        });
+        main.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        if (opened == nullptr) {
+            out << item << " opened nothing" << Qt::endl;
+            continue;
+        }
+        out << opened->objectName() << ' ' << opened->windowTitle() << ' '
+            << (opened == last ? "kept" : "made") << Qt::endl;
+        last = opened;
+    }
+}
+
 // The child side of programExitStatus: the program as main() runs it, with a timer playing the
 // user. Prints what it saw on standard output.
 int RunProgram(QApplication& app, const QString& scenario) {
@@ -480,6 +517,9 @@ int RunProgram(QApplication& app, const QString& scenario) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<TForm1*>(widget)) {
                 out << "shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
+                if (scenario == QLatin1String("information-windows")) {
+                    OpenEachInformationWindowTwice(*main, out);
+                }
                 if (scenario == QLatin1String("exit-menu")) {
                     main->findChild<QAction*>(QStringLiteral("N4"))->trigger();
                 } else {
