@@ -104,12 +104,14 @@ median() {  # id: the median of its runs in microseconds
 # all of them alike.
 probe="$build/bench/startup_probe"
 floor="$build/bench/minimal_window"
+designed="$build/bench/designed_window"
 walk="$build/bench/walk_clock"
 round() {
     if [ -n "$display" ]; then
         run_once x-window xcb "$empty" "$floor" &&
             run_once x-line xcb "$empty" "$floor" --label &&
             run_once x-line-sized xcb "$empty" "$floor" --label-sized &&
+            run_once x-designed xcb "$empty" "$designed" &&
             run_once x-empty xcb "$empty" "$probe" &&
             run_once x-small xcb "$small" "$probe" &&
             run_once x-small-long xcb "$small_long" "$probe" &&
@@ -184,6 +186,10 @@ header() {
     line "one-line window vs empty window" x-line x-window ""
     line "one line in a window of our size vs one-line window" x-line-sized x-line ""
     line "empty database vs one line in a window of our size" x-empty x-line-sized ""
+    # The form as designed, with its fonts and welcome text, and none of the program's work.
+    line "designed window vs one-line window" x-designed x-line ""
+    line "empty database vs designed window" x-empty x-designed ""
+    line "7,500 early-differing names vs designed window" x-small x-designed ""
     line "100,000 early-differing names vs empty database" x-large x-empty ""
     line "100,000 long shared prefix vs empty database" x-large-long x-empty ""
 }
