@@ -277,11 +277,9 @@ PathTable::PathTable(size_t count) : size_(count) {
 }
 
 std::pair<const PathTable::Run*, size_t> PathTable::Find(size_t i) const {
-    const size_t r = static_cast<size_t>(std::upper_bound(runEnds_.begin(), runEnds_.end(), i) -
-                                         runEnds_.begin());
-    const size_t runStart = r == 0 ? 0 : runEnds_[r - 1];
+    const auto [r, inRun] = LocateRow(runEnds_, i);
     const Run& run = runs_[r];
-    return {&run, run.first + (i - runStart)};
+    return {&run, run.first + inRun};
 }
 
 std::string_view PathTable::Section(size_t i) const {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varmelik {
@@ -36,5 +39,13 @@ private:
 };
 
 using SharedGameNames = std::shared_ptr<const GameNames>;
+
+// Where row `row` lies in rows kept as consecutive blocks, block b holding the rows from
+// ends[b - 1] (0 for block 0) up to ends[b]: the block's index and the row's index in it.
+inline std::pair<size_t, size_t> LocateRow(std::span<const size_t> ends, size_t row) {
+    const auto block =
+        static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), row) - ends.begin());
+    return {block, row - (block == 0 ? 0 : ends[block - 1])};
+}
 
 }  // namespace varmelik

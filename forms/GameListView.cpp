@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include <algorithm>
-
 #include "text_encoding.h"
 
 namespace varmelik {
@@ -31,9 +29,8 @@ void GameListModel::Append(SharedGameNames names) {
 }
 
 std::string_view GameListModel::Name(size_t row) const {
-    const size_t b =
-        static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), row) - ends_.begin());
-    return blocks_[b]->Name(row - (b == 0 ? 0 : ends_[b - 1]));
+    const auto [block, inBlock] = LocateRow(ends_, row);
+    return blocks_[block]->Name(inBlock);
 }
 
 int GameListModel::rowCount(const QModelIndex& parent) const {
