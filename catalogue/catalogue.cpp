@@ -254,17 +254,9 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
     }
     entries.Sort();
     if (entries.Size() > 0) {
-        // The listing's keys go; the names are kept once, in the exact room they take.
-        size_t bytes = 0;
-        for (size_t i = 0; i < entries.Size(); ++i) {
-            bytes += entries.Name(i).size();
-        }
-        auto names = std::make_shared<GameNames>();
-        names->Reserve(entries.Size(), bytes);
-        for (size_t i = 0; i < entries.Size(); ++i) {
-            names->Add(entries.Name(i));
-        }
-        scan.entries = std::move(names);
+        // The listing's keys go; the names are kept once.
+        scan.entries =
+            GameNames::Collect(entries.Size(), [&entries](size_t i) { return entries.Name(i); });
     }
     return scan;
 }
@@ -357,18 +349,15 @@ void Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
     while (i < slots.size()) {
         const std::string_view section = from.Section(static_cast<size_t>(slots[i]));
         size_t end = i;
-        size_t bytes = 0;
         while (end < slots.size() && from.Section(static_cast<size_t>(slots[end])) == section) {
-            bytes += from.Entry(static_cast<size_t>(slots[end])).size();
             ++end;
         }
-        auto names = std::make_shared<GameNames>();
-        names->Reserve(end - i, bytes);
-        for (; i < end; ++i) {
-            names->Add(from.Entry(static_cast<size_t>(slots[i])));
-        }
+        SharedGameNames names = GameNames::Collect(end - i, [&, first = i](size_t j) {
+            return from.Entry(static_cast<size_t>(slots[first + j]));
+        });
         entryPaths_.Append(section, names);
         window_.AppendGameRows(std::move(names));
+        i = end;
     }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();

@@ -17,14 +17,22 @@ namespace varmelik {
 // window's list share the block instead of each keeping a copy of every name.
 class GameNames {
 public:
-    // Room for `count` names of `bytes` bytes in all, so that the block is allocated once.
-    void Reserve(size_t count, size_t bytes) {
-        ends_.reserve(count);
-        bytes_.reserve(bytes);
-    }
-    void Add(std::string_view name) {
-        bytes_.append(name);
-        ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+    // The block of `count` names, name i being nameOf(i) (a string_view), allocated once at
+    // exactly the room they take.
+    template <class NameOf>
+    static std::shared_ptr<const GameNames> Collect(size_t count, const NameOf& nameOf) {
+        size_t bytes = 0;
+        for (size_t i = 0; i < count; ++i) {
+            bytes += std::string_view(nameOf(i)).size();
+        }
+        auto names = std::make_shared<GameNames>();
+        names->bytes_.reserve(bytes);
+        names->ends_.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            names->bytes_.append(nameOf(i));
+            names->ends_.push_back(static_cast<uint32_t>(names->bytes_.size()));
+        }
+        return names;
     }
 
     size_t Size() const { return ends_.size(); }

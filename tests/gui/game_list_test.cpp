@@ -22,11 +22,8 @@ using varmelik::GameListModel;
 namespace {
 
 varmelik::SharedGameNames Block(std::initializer_list<std::string_view> names) {
-    auto block = std::make_shared<varmelik::GameNames>();
-    for (const std::string_view name : names) {
-        block->Add(name);
-    }
-    return block;
+    return varmelik::GameNames::Collect(names.size(),
+                                        [&names](size_t i) { return names.begin()[i]; });
 }
 
 }  // namespace
