@@ -50,6 +50,34 @@ constexpr NameEncoding kTypedEncoding = NameEncoding::Utf8;
     return (cp >= 0x0410 && cp <= 0x044F) || cp == 0x0401 || cp == 0x0451;
 }
 
+// How much a character read from a byte above 0x7F speaks for the reading that gave it: Russian
+// letters most, the punctuation game titles carry a little, anything else against it.
+[[maybe_unused]] int NameCharWeight(char32_t cp) {
+    if (IsRussianLetter(cp)) {
+        return 2;
+    }
+    switch (cp) {
+        case 0x00A0:  // no-break space
+        case 0x00A9:  // ©
+        case 0x00AB:  // «
+        case 0x00AE:  // ®
+        case 0x00BB:  // »
+        case 0x2013:  // –
+        case 0x2014:  // —
+        case 0x2018:  // ‘
+        case 0x2019:  // ’
+        case 0x201C:  // “
+        case 0x201D:  // ”
+        case 0x201E:  // „
+        case 0x2026:  // …
+        case 0x2116:  // №
+        case 0x2122:  // ™
+            return 1;
+        default:
+            return -2;
+    }
+}
+
 // True when all of `bytes` is valid UTF-8; `multiByte` tells whether any character is not ASCII.
 bool IsValidUtf8(std::string_view bytes, bool& multiByte) {
     multiByte = false;
@@ -230,16 +258,21 @@ NameEncoding EncodingOfName([[maybe_unused]] std::string_view name) {
     if (IsValidUtf8(name, multiByte)) {
         return NameEncoding::Utf8;
     }
-    int in866 = 0;
-    int in1251 = 0;
+    // 0xB0-0xDF are box-drawing characters in DOS 866, which no name holds; Windows-1251 keeps
+    // its capitals, ё, № and » there. Otherwise the reading with the likelier characters wins.
+    int score866 = 0;
+    int score1251 = 0;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xB0 && byte <= 0xDF) {
+            return NameEncoding::Cp1251;
+        }
         if (byte >= 0x80) {
-            in866 += IsRussianLetter(DecodeCp866(byte));
-            in1251 += IsRussianLetter(DecodeCp1251(byte));
+            score866 += NameCharWeight(DecodeCp866(byte));
+            score1251 += NameCharWeight(DecodeCp1251(byte));
         }
     }
-    return in866 > in1251 ? NameEncoding::Cp866 : NameEncoding::Cp1251;
+    return score866 > score1251 ? NameEncoding::Cp866 : NameEncoding::Cp1251;
 #endif
 }
 
@@ -359,6 +392,37 @@ std::u16string DisplayName(std::string_view name) {
         for (const char16_t* unit = units; unit != end; ++unit) {
             shown.push_back(*unit);
         }
+    }
+    return shown;
+}
+
+std::string DisplayPath(std::string_view path) {
+    std::string shown;
+    shown.reserve(path.size());
+    size_t start = 0;
+    while (start <= path.size()) {
+#ifdef _WIN32
+        size_t end = path.find_first_of("/\\", start);
+#else
+        size_t end = path.find('/', start);
+#endif
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::u16string name = DisplayName(path.substr(start, end - start));
+        for (size_t i = 0; i < name.size(); ++i) {
+            char32_t cp = name[i];
+            // DisplayName pairs its surrogates.
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < name.size()) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (name[++i] - 0xDC00);
+            }
+            char bytes[4];
+            shown.append(bytes, PutUtf8(cp, bytes));
+        }
+        if (end < path.size()) {
+            shown.push_back(path[end]);
+        }
+        start = end + 1;
     }
     return shown;
 }

@@ -18,10 +18,13 @@ char16_t DecodeCp866(unsigned char byte);
 // page, Windows-1251 for a Russian user, so every name is Cp1251 there. Elsewhere names are the
 // bytes a folder was copied with, decided per name:
 // - valid UTF-8 (plain ASCII included) is UTF-8;
-// - otherwise DOS 866 when more of its bytes are Russian letters in 866 than in Windows-1251
-//   (866 puts most capitals and lower-case letters at 0x80-0xAF, where 1251 has punctuation and
-//   rare letters), else Windows-1251. A name of lower-case letters from 0xE0-0xEF only reads as
-//   Russian either way and stays Windows-1251.
+// - otherwise Windows-1251 when a byte is in 0xB0-0xDF, box-drawing characters in DOS 866 that
+//   no name holds (1251 has its capitals, ё, № and » there);
+// - otherwise the likelier reading: each byte above 0x7F counts for a reading by what it reads
+//   as, a Russian letter most, punctuation of titles (« — № … ™) less, anything else against.
+//   866 must score higher to win (it puts most letters at 0x80-0xAF, where 1251 has
+//   punctuation and rare letters); a tie, such as lower-case letters from 0xE0-0xEF only, which
+//   read as Russian either way, stays Windows-1251.
 enum class NameEncoding : unsigned char { Utf8, Cp1251, Cp866 };
 inline constexpr int kNameEncodings = 3;
 
@@ -55,6 +58,10 @@ size_t DecodeEntryText(std::string_view bytes, char16_t* out);
 // A name as shown on one row, decoded by its EncodingOfName: a byte with no character (0x98 in
 // Windows-1251) becomes U+FFFD, control characters their visible pictures (U+2400 to U+2421).
 std::u16string DisplayName(std::string_view name);
+
+// A path as messages show it, UTF-8: each of its names decoded as DisplayName decodes it, so a
+// file is named in a message exactly as the list and the chooser show it.
+std::string DisplayPath(std::string_view path);
 
 // Typed text as the bytes of the file system's own encoding: UTF-8, or on Windows the ANSI code
 // page (a character it lacks becomes "?"). This is the form of the window's search text.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "directory.h"
 #include "text_encoding.h"
 
@@ -97,6 +100,76 @@ TEST(DisplayNames, TypedTextBecomesNameBytes) {
 #endif
     EXPECT_EQ(NameFromDisplay(u"../*?"), "../*?");
 }
+
+#ifndef _WIN32
+// Names copied from Russian Windows keep the bytes of its code pages: Windows-1251, or DOS 866
+// from archives. Each real-looking name, written in each page it fits, is read in that page.
+struct CodePageCase {
+    std::string name;
+    std::u16string shown;
+};
+
+class NameCodePageTest : public ::testing::TestWithParam<CodePageCase> {
+protected:
+    // The name's bytes in a page given by its decoder; nullopt where a character is missing.
+    static std::optional<std::string> Encode(std::u16string_view text,
+                                             char16_t (*decode)(unsigned char)) {
+        std::string bytes;
+        for (const char16_t unit : text) {
+            int found = -1;
+            for (int byte = 0; byte < 256 && found < 0; ++byte) {
+                found = decode(static_cast<unsigned char>(byte)) == unit ? byte : -1;
+            }
+            if (found < 0) {
+                return std::nullopt;
+            }
+            bytes.push_back(static_cast<char>(found));
+        }
+        return bytes;
+    }
+};
+
+TEST_P(NameCodePageTest, IsReadInThePageItWasWrittenIn) {
+    const std::u16string& shown = GetParam().shown;
+    const std::optional<std::string> cp1251 = Encode(shown, DecodeCp1251);
+    const std::optional<std::string> cp866 = Encode(shown, DecodeCp866);
+    ASSERT_TRUE(cp1251 || cp866);
+    if (cp1251) {
+        EXPECT_EQ(EncodingOfName(*cp1251), NameEncoding::Cp1251);
+        EXPECT_EQ(DisplayName(*cp1251), shown);
+    }
+    if (cp866) {
+        EXPECT_EQ(EncodingOfName(*cp866), NameEncoding::Cp866);
+        EXPECT_EQ(DisplayName(*cp866), shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealLooking, NameCodePageTest,
+    ::testing::Values(
+        CodePageCase{"GuillemetsYoAndNumero", u"«Ёж» №2.txt"},
+        CodePageCase{"GuillemetsAroundTitle", u"«Бумер» Сорванные башни.txt"},
+        CodePageCase{"Numero", u"Жук №5.txt"}, CodePageCase{"CapitalYo", u"Ёж.txt"},
+        CodePageCase{"SmallYo", u"Маленький ёжик.txt"},
+        CodePageCase{"YoInWord", u"Ведьмак 3 ёлка.txt"},
+        CodePageCase{"OneLetterWords", u"Я и Ты.txt"}, CodePageCase{"OneLetter", u"Я.txt"},
+        CodePageCase{"TwoLetterWord", u"Ну, погоди!.txt"}, CodePageCase{"AllCaps", u"КАМАЗ.txt"},
+        CodePageCase{"AllCapsShort", u"ГТА.txt"},
+        CodePageCase{"MixedLatin", u"S.T.A.L.K.E.R. Тень Чернобыля.txt"},
+        CodePageCase{"LatinNumerals", u"Герои меча и магии III.txt"},
+        CodePageCase{"EmDashAndQuote", u"Mafia II — Русская версия’s.txt"},
+        CodePageCase{"Ellipsis", u"Ждём… Ответ.txt"},
+        CodePageCase{"LongWord", u"Дальнобойщики 2.txt"},
+        // Lower-case letters only: in 866 they read as letters either way, so 1251 is kept.
+        CodePageCase{"LowerCaseOnly", u"стрелялка.txt"}),
+    testing::CaseName());
+
+TEST(NameCodePages, AmbiguousLowerCaseStaysWindows1251) {
+    // "игра" in Windows-1251 is "шуЁр" in 866: letters either way, and 1251 is the likelier.
+    EXPECT_EQ(EncodingOfName("\xE8\xE3\xF0\xE0"), NameEncoding::Cp1251);
+    EXPECT_EQ(EncodingOfName("\xA8\xEB\xEA\xE8-\xEF\xE0\xEB\xEA\xE8"), NameEncoding::Cp1251);
+}
+#endif
 
 }  // namespace
 }  // namespace varmelik
