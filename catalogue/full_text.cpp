@@ -17,6 +17,7 @@
 #include "directory.h"
 #include "entry_text.h"
 #include "text_encoding.h"
+#include "work_pool.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -521,17 +522,13 @@ public:
                 control.Cancel();
             }
         };
-        std::vector<std::thread> pool;
-        for (size_t i = 1; i < static_cast<size_t>(threads); ++i) {
-            try {
-                pool.emplace_back(work, i);
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the ones running share the work
-            }
-        }
-        work(0);
-        for (std::thread& thread : pool) {
-            thread.join();
+        {
+            // Worker 0 is this thread; the helpers are joined at the end of the block.
+            std::vector<std::jthread> pool;
+            std::atomic<size_t> nextWorker{1};
+            StartWorkers(pool, static_cast<unsigned>(threads - 1),
+                         [&work, &nextWorker] { work(nextWorker++); });
+            work(0);
         }
         for (const std::exception_ptr& failure : failures) {
             if (failure) {

@@ -14,6 +14,7 @@
 #include "text_encoding.h"
 
 #include "case_name.h"
+#include "work_pool.h"
 
 namespace varmelik {
 namespace {
@@ -179,6 +180,17 @@ TEST_F(FullTextDatabase, CountsWhatCannotBeReadAndSkipsIt) {
     EXPECT_EQ(progress.unreadable, kUnreadable);
     EXPECT_EQ(progress.scanned, static_cast<int>(entries.size()));
     EXPECT_EQ(progress.found, 2);
+}
+
+TEST_F(FullTextDatabase, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    const std::vector<int> all = Find("level select", {3}).matches;
+    for (const unsigned failing : {1u, 2u}) {
+        FailThreadStartsForTesting(failing);
+        const FullTextResult result = Find("level select", {3});
+        FailThreadStartsForTesting(0);
+        EXPECT_EQ(result.matches, all) << failing << " failing";
+        EXPECT_FALSE(result.cancelled);
+    }
 }
 
 TEST_F(FullTextDatabase, CancelledBeforeItStartsReadsNothing) {
