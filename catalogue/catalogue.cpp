@@ -15,6 +15,7 @@
 
 #include "directory.h"
 #include "entry_text.h"
+#include "work_pool.h"
 
 namespace varmelik {
 namespace {
@@ -96,12 +97,10 @@ void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume&
             std::rethrow_exception(slot.error);
         }
         if (i == 0 && worthHelpers(*slot.result)) {
-            for (unsigned h = 0; h < helpers; ++h) {
-                pool.emplace_back([&workOne] {
-                    while (workOne()) {
-                    }
-                });
-            }
+            StartWorkers(pool, helpers, [&workOne] {
+                while (workOne()) {
+                }
+            });
         }
         consume(i, std::move(*slot.result));
     }
@@ -208,16 +207,23 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
             ? 0
             : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size() - 1) - 1);
     entryPaths_.Begin();
-    RunInOrder<SectionScan>(
-        chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
-        [&](size_t i, const SectionScan& scan) {
-            foldedMatchCount_ += scan.foldedMatches;
-            if (scan.entries) {
-                entryPaths_.Append(chosen[i], scan.entries);
-                window_.AppendGameRows(scan.entries);
-            }
-        },
-        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
+    try {
+        RunInOrder<SectionScan>(
+            chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
+            [&](size_t i, const SectionScan& scan) {
+                foldedMatchCount_ += scan.foldedMatches;
+                if (scan.entries) {
+                    entryPaths_.Append(chosen[i], scan.entries);
+                    window_.AppendGameRows(scan.entries);
+                }
+            },
+            [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
+    } catch (...) {
+        // The rows listed so far stay usable: their paths are in the table.
+        entryCount_ = static_cast<int>(entryPaths_.Written());
+        entryPaths_.Finish();
+        throw;
+    }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
 }
@@ -378,7 +384,7 @@ void Catalogue::ListBox1Click() {
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
-    window_.ShowError("Cannot open file " + path);
+    window_.ShowError("Cannot open file " + DisplayPath(path));
 }
 
 }  // namespace varmelik

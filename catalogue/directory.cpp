@@ -117,4 +117,20 @@ bool ReadFolder(const std::string& path, ItemKinds kinds,
     return true;
 }
 
+bool HoldsDatabase(const std::string& folder) {
+    bool files = false;
+    bool otherSections = false;
+    ReadFolder(folder, ItemKinds::Classify, [&](std::string_view name, bool isFolder) {
+        if (!isFolder) {
+            return;
+        }
+        if (name == "files") {
+            files = true;
+        } else if (name.front() != '.' && NameLength(name, EncodingOfName(name)) > 2) {
+            otherSections = true;
+        }
+    });
+    return files && !otherSections;
+}
+
 }  // namespace varmelik

@@ -66,4 +66,8 @@ int CompareNames(std::string_view a, std::string_view b);
 
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// True when `folder` holds a database as its sub-folder "files" rather than being one: "files" is
+// its only sub-folder that could be a section (hidden folders, such as ".git", are not).
+bool HoldsDatabase(const std::string& folder);
+
 }  // namespace varmelik

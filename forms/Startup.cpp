@@ -1,5 +1,14 @@
 #include "Startup.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
@@ -10,12 +19,14 @@
 #include <QIcon>
 #include <QScreen>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "InfoDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -23,16 +34,12 @@
 #include "Unit5.h"
 #include "build_settings.h"
 #include "directory.h"
+#include "text_encoding.h"
 
 namespace varmelik {
 namespace {
 
 constexpr char kProgramName[] = "Varmelik Cheats";
-
-bool IsFolder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(path), error);
-}
 
 // The word of `arguments` that the parser took as FOLDER. Only one word may be FOLDER, and any
 // other word that reads the same is an option the parser acted on first, so the last one is it.
@@ -41,6 +48,16 @@ QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder
         arguments.crbegin(), arguments.crend(),
         [&folder](const QByteArray& word) { return QFile::decodeName(word) == folder; });
     return last != arguments.crend() ? *last : QFile::encodeName(folder);
+}
+
+// Whether a person can read what goes to standard error: a console on Windows, a terminal on
+// standard error elsewhere.
+bool HasTerminal() {
+#ifdef _WIN32
+    return GetConsoleWindow() != nullptr;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 }  // namespace
@@ -56,6 +73,17 @@ void PrepareApplication() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The interface is Russian; its translation adds the forms a number asks of the word after
+    // it. Installed once per application object, even when called again.
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("varmelik_ru");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* russian = new QTranslator(app);
+        russian->setObjectName(name);
+        if (russian->load(QStringLiteral(":/i18n/varmelik_ru.qm"))) {
+            QCoreApplication::installTranslator(russian);
+        }
+    }
 }
 
 StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd) {
@@ -104,7 +132,7 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
     }
 
     const QByteArray given = FolderBytes(arguments, folders.front());
-    choice.label = folders.front().toStdString();
+    choice.label = DisplayPath(given.toStdString());
     choice.root = given.toStdString();
     // "db/" is "db": the paths built on the root then read as usual.
     while (choice.root.size() > 1 &&
@@ -114,7 +142,13 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
     if (!given.isEmpty() && !cwd.empty() && !QDir::isAbsolutePath(folders.front())) {
         choice.root = JoinPath(cwd, choice.root);
     }
-    if (!given.isEmpty() && IsFolder(JoinPath(choice.root, "files"))) {
+    if (!given.isEmpty() && HoldsDatabase(choice.root)) {
+        // The message about a database that cannot be opened names the folder tried.
+        std::string shown = choice.label;
+        while (shown.size() > 1 && (shown.back() == '/' || shown.back() == kPathSeparator)) {
+            shown.pop_back();
+        }
+        choice.label = JoinPath(shown, "files");
         choice.root = JoinPath(choice.root, "files");
     }
     return choice;
@@ -128,10 +162,21 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
         ResolveDatabase(arguments, std::filesystem::current_path(noCwd).string());
     switch (choice.action) {
         case StartupChoice::Action::Print:
+#ifdef _WIN32
+            // A program without a console prints where nobody reads, as Qt's own parser knows.
+            if (!HasTerminal()) {
+                ShowTitledBox(nullptr, QMessageBox::Information, choice.text.trimmed());
+                return 0;
+            }
+#endif
             QTextStream(stdout) << choice.text;
             return 0;
         case StartupChoice::Action::Refuse:
             QTextStream(stderr) << choice.text << u'\n';
+            // Started from a desktop entry or a file manager, nobody reads standard error.
+            if (!HasTerminal()) {
+                ShowTitledBox(nullptr, QMessageBox::Warning, choice.text);
+            }
             return 2;
         case StartupChoice::Action::Run:
             break;
@@ -146,9 +191,8 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     });
     // The title stays the program's; the section chooser says where its sections come from.
     if (auto* chooser = form1.findChild<QComboBox*>(QStringLiteral("ComboBox1"))) {
-        chooser->setToolTip(
-            QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(
-                QFile::decodeName(QByteArray::fromStdString(choice.root))))));
+        chooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
+            QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(choice.root))))));
     }
 
     // Centred on the primary screen when first shown.

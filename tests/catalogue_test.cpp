@@ -15,6 +15,7 @@
 #include "temp_folder.h"
 
 #include "case_name.h"
+#include "work_pool.h"
 
 namespace varmelik {
 namespace {
@@ -387,6 +388,26 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
     }
 }
 
+TEST_F(CatalogueTest, ListingThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    testing::TempFolder big;
+    const std::string bigRoot = big / "files";
+    testing::WriteSyntheticDatabase(bigRoot, {.sections = 6, .entriesPerSection = 1000});
+    FakeWindow oneWindow;
+    Catalogue one(oneWindow, bigRoot);
+    one.SetListingThreads(1);
+    one.RebuildCatalogue();
+    for (const unsigned failing : {1u, 3u}) {
+        FakeWindow manyWindow;
+        Catalogue catalogue(manyWindow, bigRoot);
+        catalogue.SetListingThreads(4);
+        FailThreadStartsForTesting(failing);
+        catalogue.RebuildCatalogue();
+        FailThreadStartsForTesting(0);
+        EXPECT_EQ(manyWindow.rows, oneWindow.rows) << failing << " failing";
+        EXPECT_EQ(catalogue.EntryPaths(), one.EntryPaths()) << failing << " failing";
+    }
+}
+
 TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverShrinksIt) {
     testing::TempFolder big;
     const std::string bigRoot = big / "files";
@@ -687,6 +708,17 @@ TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
         EXPECT_EQ(window.text, "welcome");
     }
 }
+
+#ifndef _WIN32
+TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsIt) {
+    MakeFolder(root + "/Games/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in Windows-1251
+    catalogue.RebuildCatalogue();
+    window.selectedRow = 0;
+    catalogue.ListBox1Click();
+    EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep + "Games" +
+                                                      kSep + "Папка"});
+}
+#endif
 
 }  // namespace
 }  // namespace varmelik

@@ -34,7 +34,8 @@ void WriteDatabases(const std::string& root) {
     MakeFolder(root + "/elsewhere");
     for (const char* folder :
          {"/db", "/db/PC (Русский)", "/db/PS2 (English)", "/parent", "/parent/files",
-          "/parent/files/GBA (English)", "/-dash", "/-dash/PC (English)"}) {
+          "/parent/files/GBA (English)", "/parent/.git", "/-dash", "/-dash/PC (English)",
+          "/sectioned", "/sectioned/files", "/sectioned/PC (English)"}) {
         MakeFolder(root + folder);
     }
     WriteBytes(root + "/db/PC (Русский)/Baldur's Gate [v1.3], ☆.txt", "\xCA\xEE\xE4\r\n");
@@ -43,6 +44,9 @@ void WriteDatabases(const std::string& root) {
     WriteBytes(root + "/parent/files/GBA (English)/Metroid Fusion.txt", "none");
     WriteBytes(root + "/parent/readme.txt", "not a section: the database is files");
     WriteBytes(root + "/-dash/PC (English)/Quake.txt", "god");
+    // A database one of whose sections happens to be called "files".
+    WriteBytes(root + "/sectioned/files/Doom.txt", "IDKFA");
+    WriteBytes(root + "/sectioned/PC (English)/Quake.txt", "god");
     const std::string odd = root + "/" + kNotUtf8;
     MakeFolder(odd);
     MakeFolder(odd + "/Dendy (Русский)");
@@ -114,21 +118,25 @@ private slots:
             << QByteArray("{tmp}/db") << QByteArray("{tmp}/db") << db;
         QTest::newRow("parent of files, absolute")
             << QList<QByteArray>{"{tmp}/parent"} << QByteArray("{tmp}/elsewhere")
-            << QByteArray("{tmp}/parent/files") << QByteArray("{tmp}/parent")
+            << QByteArray("{tmp}/parent/files") << QByteArray("{tmp}/parent/files")
             << QStringLiteral("GBA (English); Metroid Fusion.txt");
+        QTest::newRow("database with a section named files")
+            << QList<QByteArray>{"{tmp}/sectioned"} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/sectioned") << QByteArray("{tmp}/sectioned")
+            << QStringLiteral("files|PC (English); Doom.txt|Quake.txt");
         QTest::newRow("database folder, relative")
             << QList<QByteArray>{"../db"} << QByteArray("{tmp}/elsewhere")
             << QByteArray("{tmp}/elsewhere/../db") << QByteArray("../db") << db;
         QTest::newRow("parent of files, relative, trailing slash")
             << QList<QByteArray>{"parent/"} << QByteArray("{tmp}")
-            << QByteArray("{tmp}/parent/files") << QByteArray("parent/")
+            << QByteArray("{tmp}/parent/files") << QByteArray("parent/files")
             << QStringLiteral("GBA (English); Metroid Fusion.txt");
         QTest::newRow("relative with no working directory known stays relative")
             << QList<QByteArray>{"db"} << QByteArray() << QByteArray("db") << QByteArray("db")
             << QString();
         QTest::newRow("name that is not UTF-8")
             << QList<QByteArray>{QByteArray("{tmp}/") + kNotUtf8} << QByteArray("{tmp}/elsewhere")
-            << QByteArray("{tmp}/") + kNotUtf8 << QByteArray("{tmp}/caf\uFFFD")
+            << QByteArray("{tmp}/") + kNotUtf8 << QByteArray("{tmp}/caf\u0439")
             << QStringLiteral("Dendy (Русский); Contra.txt");
         QTest::newRow("name starting with a dash, after --")
             << QList<QByteArray>{"--", "-dash"} << QByteArray("{tmp}") << QByteArray("{tmp}/-dash")
@@ -208,8 +216,13 @@ private slots:
                                 << QString();
         QTest::newRow("--version") << "program" << QList<QByteArray>{"--version"} << 0
                                    << QStringLiteral("Varmelik Cheats 45\\.3\n") << QString();
+        // Standard error is no terminal here, as when started from a desktop entry: the same
+        // words go there and into a box.
         QTest::newRow("unknown option")
-            << "program" << QList<QByteArray>{"--frobnicate"} << 2 << QString()
+            << "answer" << QList<QByteArray>{"--frobnicate"} << 2
+            << QStringLiteral(
+                   "varmelik-cheats: Unknown option 'frobnicate'\\.; Varmelik Cheats; "
+                   "shown 0\n")
             << QStringLiteral("varmelik-cheats: Unknown option 'frobnicate'\\.\n");
         QTest::newRow("database folder")
             << "list" << QList<QByteArray>{"{tmp}/db"} << 0 << db << anything;
@@ -221,7 +234,7 @@ private slots:
             << anything;
         QTest::newRow("name that is not UTF-8")
             << "list" << QList<QByteArray>{QByteArray("{tmp}/") + kNotUtf8} << 0
-            << QStringLiteral("Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\uFFFD; shown 1\n")
+            << QStringLiteral("Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\u0439; shown 1\n")
             << anything;
         QTest::newRow("the event loop's status is the program's")
             << "exit 3" << QList<QByteArray>{"{tmp}/db"} << 3 << db << anything;
@@ -241,7 +254,7 @@ private slots:
         QTest::newRow("missing folder that is not UTF-8")
             << "answer" << QList<QByteArray>{QByteArray("{tmp}/missing ") + kNotUtf8} << 1
             << QStringLiteral(
-                   "Невозможно открыть папку {tmp}/missing caf\uFFFD; Varmelik Cheats; shown 0\n")
+                   "Невозможно открыть папку {tmp}/missing caf\u0439; Varmelik Cheats; shown 0\n")
             << anything;
     }
 
