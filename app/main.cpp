@@ -1,11 +1,11 @@
-#include <QApplication>
 #include <QFile>
 
+#include "Application.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
     // Takes out the options Qt itself reads (-platform, -style, ...) from argc and argv.
-    QApplication app(argc, argv);
+    varmelik::Application app(argc, argv);
     QList<QByteArray> arguments;
 #ifdef _WIN32
     // argv is in the ANSI code page there; Qt reads the command line in UTF-16.

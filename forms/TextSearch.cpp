@@ -6,10 +6,36 @@
 
 namespace varmelik {
 
-TextSearch::TextSearch(QObject* parent) : QObject(parent) {}
+TextSearch::TextSearch(QObject* parent, Searcher searcher)
+    : QObject(parent), searcher_(std::move(searcher)) {
+    if (!searcher_) {
+        searcher_ = [](const std::string& root, const std::vector<std::string>& paths,
+                       const std::string& phrase, FullTextControl& control) {
+            return FindTextInEntries(root, paths, phrase, control);
+        };
+    }
+}
 
 TextSearch::~TextSearch() {
     Cancel();
+}
+
+template <class Delivery>
+void TextSearch::Deliver(unsigned generation, Delivery deliver) {
+    // Delivered on the interface thread, and dropped with this object if it is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, deliver = std::move(deliver)] {
+            if (generation != generation_ || !running_) {
+                return;
+            }
+            if (worker_.joinable()) {
+                worker_.join();
+            }
+            running_ = false;
+            deliver();
+        },
+        Qt::QueuedConnection);
 }
 
 void TextSearch::Start(const std::string& root, std::vector<std::string> paths,
@@ -20,27 +46,21 @@ void TextSearch::Start(const std::string& root, std::vector<std::string> paths,
     const unsigned generation = ++generation_;
     worker_ = std::thread([this, generation, root, paths = std::move(paths),
                            phrase = std::move(phrase), control = control_.get()] {
-        FullTextResult result = FindTextInEntries(root, paths, phrase, *control);
-        if (result.cancelled) {
-            return;
+        // Nothing may escape a thread's entry: it would end the program.
+        try {
+            FullTextResult result = searcher_(root, paths, phrase, *control);
+            if (result.cancelled) {
+                return;
+            }
+            Deliver(generation, [this, result = std::move(result)] { emit Finished(result); });
+        } catch (...) {
+            if (!control->Cancelled()) {
+                Deliver(generation,
+                        [this, error = std::current_exception()] { emit Failed(error); });
+            }
         }
-        // Delivered on the interface thread, and dropped with this object if it is gone.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, result = std::move(result)] {
-                if (generation != generation_ || !running_) {
-                    return;
-                }
-                if (worker_.joinable()) {
-                    worker_.join();
-                }
-                running_ = false;
-                emit Finished(result);
-            },
-            Qt::QueuedConnection);
     });
 }
-
 void TextSearch::Cancel() {
     if (control_) {
         control_->Cancel();

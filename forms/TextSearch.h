@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,12 +14,18 @@
 namespace varmelik {
 
 // One search inside the listed games' texts at a time, run off the interface thread. The result
-// comes back on the interface thread through Finished; a cancelled search reports nothing.
+// comes back on the interface thread through Finished, or a failure through Failed; a cancelled
+// search reports nothing.
 class TextSearch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextSearch)
 public:
-    explicit TextSearch(QObject* parent = nullptr);
+    // How the worker searches; FindTextInEntries unless a test needs otherwise.
+    using Searcher =
+        std::function<FullTextResult(const std::string& root, const std::vector<std::string>& paths,
+                                     const std::string& phrase, FullTextControl& control)>;
+
+    explicit TextSearch(QObject* parent = nullptr, Searcher searcher = {});
     ~TextSearch() override;
 
     // Searches the entries at `paths` (relative to `root`, in list order) for `phrase` (UTF-8),
@@ -30,8 +38,15 @@ public:
 
 signals:
     void Finished(const varmelik::FullTextResult& result);
+    // The search ended by an exception (a lack of memory, say) instead of a result.
+    void Failed(const std::exception_ptr& error);
 
 private:
+    // Hands the worker's outcome to the interface thread, unless this search was cancelled.
+    template <class Delivery>
+    void Deliver(unsigned generation, Delivery deliver);
+
+    Searcher searcher_;
     std::unique_ptr<FullTextControl> control_;
     std::thread worker_;
     bool running_ = false;

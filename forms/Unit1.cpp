@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Application.h"
 #include "InfoDialog.h"
 #include "ViewText.h"
 #include "build_settings.h"
@@ -68,6 +69,13 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
     textSearchProgress_ = new QTimer(this);
     connect(finder_, &TextFinder::EverywhereRequested, this, &TForm1::StartTextSearch);
     connect(textSearch_, &TextSearch::Finished, this, &TForm1::ListTextSearchResult);
+    connect(textSearch_, &TextSearch::Failed, this, [this](const std::exception_ptr& error) {
+        // The list stays as it was, as after Esc.
+        textSearchProgress_->stop();
+        candidates_ = PathTable(0);
+        finder_->SetStatus(QStringLiteral("поиск прерван"));
+        ReportException(error);
+    });
     connect(textSearchProgress_, &QTimer::timeout, this, &TForm1::ShowTextSearchProgress);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
         // A game found by its text opens on the first match.
@@ -75,11 +83,8 @@ TForm1::TForm1(std::string root, std::string label, QWidget* parent)
             finder_->FindFirst(searchedPhrase_);
         }
     });
-    connect(ui_->CaseOffer, &QPushButton::clicked, this, [this] {
-        nameMatch_ = NameMatch::IgnoreCase;
-        catalogue_.RebuildCatalogue(nameMatch_);
-        OfferOtherCase();
-    });
+    connect(ui_->CaseOffer, &QPushButton::clicked, this,
+            [this] { RebuildNames(NameMatch::IgnoreCase); });
 
     ui_->ComboBox1->installEventFilter(this);
     connect(ui_->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
@@ -107,11 +112,20 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::Rebuild() {
+    appliedSearch_ = ToNameBytes(ui_->Edit1->text());
+    RebuildNames(NameMatch::ExactCase);
+}
+
+void TForm1::RebuildNames(NameMatch match) {
     // Any name search ends a search in the texts.
     CancelTextSearch();
     phraseListed_ = false;
-    nameMatch_ = NameMatch::ExactCase;
-    catalogue_.RebuildCatalogue();
+    nameMatch_ = match;
+    nameListing_ = PathTable(0);
+    nameListingCount_ = 0;
+    catalogue_.RebuildCatalogue(match);
+    nameListing_ = catalogue_.EntryPaths();
+    nameListingCount_ = catalogue_.EntryCount();
     OfferOtherCase();
 }
 
@@ -131,46 +145,14 @@ void TForm1::OfferOtherCase() {
     ui_->CaseOffer->setVisible(offer);
 }
 
-// The window's choice and search text as a rebuild reads them, with the rows and paths kept
-// aside: what the list would show, without showing it.
-class TForm1::PendingListing final : public MainWindowPort {
-public:
-    explicit PendingListing(MainWindowPort& window) : window_(window) {}
-
-    // The rows are the listing's path table.
-    void ClearGameList() override {}
-    void AppendGameRows(SharedGameNames) override {}
-    int SelectedGameRow() const override { return -1; }
-    int SectionItemCount() const override { return window_.SectionItemCount(); }
-    void ClearSectionItems() override {}
-    void AppendSectionItem(const std::string&) override {}
-    int SelectedSectionIndex() const override { return window_.SelectedSectionIndex(); }
-    std::string SectionText() const override { return window_.SectionText(); }
-    std::string SearchText() const override { return window_.SearchText(); }
-    void SetEntryText(std::string) override {}
-    void ShowMessage(const std::string& text) override { window_.ShowMessage(text); }
-    void ShowError(const std::string& text) override { window_.ShowError(text); }
-    [[noreturn]] void ExitProcess(int status) override {
-        window_.ExitProcess(status);
-        std::abort();  // not reached: the window's way out ends the process
-    }
-
-private:
-    MainWindowPort& window_;
-};
-
 void TForm1::StartTextSearch(const QString& phrase) {
     CancelTextSearch();
-    // The games of the chosen sections that the search box selects, as the last rebuild listed
-    // them (in either letter case if the user took that offer).
-    PendingListing pending(*this);
-    Catalogue candidates(pending, root_, label_);
-    candidates.RebuildCatalogue(nameMatch_);
-    candidates_ = candidates.EntryPaths();
-    // The worker keeps the only copy of the paths; the names stay in the table's shared blocks.
+    // The games the last name search listed (in either letter case if the user took that
+    // offer); the worker keeps the only copy of their paths, the names stay in shared blocks.
+    candidates_ = nameListing_;
     std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(candidates.EntryCount()));
-    for (int i = 0; i < candidates.EntryCount(); ++i) {
+    paths.reserve(static_cast<size_t>(nameListingCount_));
+    for (int i = 0; i < nameListingCount_; ++i) {
         paths.push_back(candidates_[static_cast<size_t>(i)]);
     }
     searchedPhrase_ = phrase;
@@ -199,7 +181,7 @@ void TForm1::ListTextSearchResult(const FullTextResult& result) {
     phraseListed_ = true;
     ui_->ListBox1->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->CaseOffer->hide();
-    QString text = QStringLiteral("найдено в %1 играх").arg(result.matches.size());
+    QString text = tr("найдено в %n играх", nullptr, static_cast<int>(result.matches.size()));
     if (result.unreadable > 0) {
         text += QStringLiteral(", не прочитано: %1").arg(result.unreadable);
     }
@@ -430,7 +412,7 @@ std::string TForm1::SectionText() const {
 }
 
 std::string TForm1::SearchText() const {
-    return ToNameBytes(ui_->Edit1->text());
+    return appliedSearch_;
 }
 
 void TForm1::SetEntryText(std::string text) {

@@ -104,8 +104,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class PendingListing;
-
     // An information window: how to make it, and the window once made.
     struct InfoWindow {
         DialogMaker make;
@@ -113,6 +111,7 @@ private:
     };
     static void ShowModal(InfoWindow& info);
     void Rebuild();
+    void RebuildNames(NameMatch match);
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);
@@ -132,6 +131,13 @@ private:
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
     NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
+    // The search text as last applied (Enter, the buttons, a section change): what rebuilds
+    // match, so text typed since changes nothing until it is applied.
+    std::string appliedSearch_;
+    // The games the last name search listed, in list order: what a text search looks through,
+    // also once the list shows a text search's result.
+    PathTable nameListing_{0};
+    int nameListingCount_ = 0;
     PathTable candidates_{0};  // what the running text search looks through, in list order
     std::string root_;
     std::string label_;

@@ -198,7 +198,8 @@ private slots:
         SearchTexts(phrase);
         QCOMPARE(Rows(), games);
         QVERIFY(PathsMatchRows());
-        QCOMPARE(Status(), u"найдено в %1 играх"_s.arg(games.size()));
+        QCOMPARE(Status(), (QStringList{u"найдено в 0 играх"_s, u"найдено в 1 игре"_s,
+                                        u"найдено в 2 играх"_s})[games.size()]);
         if (games.isEmpty()) {
             return;
         }
@@ -208,6 +209,23 @@ private slots:
         auto* memo = Find<QPlainTextEdit>("Memo1");
         QTRY_COMPARE(memo->textCursor().selectedText().toLower(), phrase.toLower());
         QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    }
+
+    // Typed text counts only once applied, by Enter, the buttons or a section change.
+    void textTypedButNotAppliedChangesNothing() {
+        Search()->setText(u"Mario"_s);
+        SearchTexts(u"level"_s);
+        QCOMPARE(Rows(),
+                 (QStringList{u"Mario Kart.txt"_s, u"Sonic.txt"_s, u"Super Mario Bros.txt"_s}));
+        QVERIFY(PathsMatchRows());
+
+        // The other-case offer lists the games of the search it was made for.
+        SearchNames(u"mario"_s);
+        auto* offer = Find<QPushButton>("CaseOffer");
+        QVERIFY(offer->isVisible());
+        Search()->setText(u"zelda"_s);
+        QTest::mouseClick(offer, Qt::LeftButton);
+        QCOMPARE(Rows(), (QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s}));
     }
 
     void phraseSearchStaysWithinTheChosenSectionAndNameSearch() {
@@ -224,9 +242,10 @@ private slots:
 
     void unreadableEntriesAreCountedNotReported() {
         QVERIFY(QDir(Root()).mkpath(u"NES (ENG)/A folder entry"_s));
+        SearchNames(QString());  // lists it
         SearchTexts(u"warp"_s);
         QCOMPARE(Rows(), QStringList{u"Super Mario Bros.txt"_s});
-        QCOMPARE(Status(), u"найдено в 1 играх, не прочитано: 1"_s);
+        QCOMPARE(Status(), u"найдено в 1 игре, не прочитано: 1"_s);
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 1);  // no box
     }
 
@@ -251,6 +270,37 @@ private slots:
         QVERIFY(!Find<QWidget>("FindBar")->isVisible());
         QTest::keyClick(Focused(), Qt::Key_Escape);
         QCOMPARE(Rows(), before);
+    }
+
+    // Russian asks the form of the word after a number: "в 1 игре", "в 2 играх".
+    void countOfGamesFoundTakesTheRightForm_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("said");
+        for (const auto& [count, said] :
+             std::initializer_list<std::pair<int, QString>>{{0, u"найдено в 0 играх"_s},
+                                                            {1, u"найдено в 1 игре"_s},
+                                                            {2, u"найдено в 2 играх"_s},
+                                                            {4, u"найдено в 4 играх"_s},
+                                                            {5, u"найдено в 5 играх"_s},
+                                                            {11, u"найдено в 11 играх"_s},
+                                                            {21, u"найдено в 21 игре"_s},
+                                                            {22, u"найдено в 22 играх"_s},
+                                                            {101, u"найдено в 101 игре"_s},
+                                                            {111, u"найдено в 111 играх"_s}}) {
+            QTest::addRow("%d", count) << count << said;
+        }
+    }
+
+    void countOfGamesFoundTakesTheRightForm() {
+        QFETCH(int, count);
+        QFETCH(QString, said);
+        for (int i = 0; i < count; ++i) {
+            Entry(u"NES (ENG)"_s, u"Bulk %1.txt"_s.arg(i, 3, 10, QChar(u'0')), "needle\r\n");
+        }
+        SearchNames(u"Bulk"_s);
+        SearchTexts(u"needle"_s);
+        QCOMPARE(Rows().size(), count);
+        QCOMPARE(Status(), said);
     }
 
     void findBarControlsAreReachable() {
