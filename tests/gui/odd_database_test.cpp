@@ -415,7 +415,12 @@ private slots:
         const auto& games = window.Games();
         QCOMPARE(games.rowCount(), window.Entries().EntryCount());
         for (size_t i = 0; i < static_cast<size_t>(games.rowCount()); ++i) {
-            QVERIFY(paths[i].ends_with("/" + std::string(games.Name(i))));
+            // The path is the section, a separator and the name. (Joining "/" and the name into
+            // one string draws a false -Wrestrict from GCC 12 at -O3.)
+            const std::string path = paths[i];
+            const std::string_view name = games.Name(i);
+            QVERIFY(path.size() > name.size() && path.ends_with(name) &&
+                    path[path.size() - name.size() - 1] == '/');
         }
         // What the row itself changed on disk is part of how the database was made.
         if (test.disk == Disk::Unchanged) {
