@@ -1,12 +1,6 @@
 #include "Application.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-
-#include <new>
-#include <stdexcept>
-
-#include "InfoDialog.h"
+#include "ErrorReport.h"
 
 namespace varmelik {
 
@@ -21,26 +15,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ReportException(std::current_exception());
     }
     return false;
-}
-
-QString ExceptionMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        return QCoreApplication::translate("varmelik::Application", "Out of memory");
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QCoreApplication::translate("varmelik::Application", "Unknown error");
-    }
-}
-
-void ReportException(const std::exception_ptr& error) {
-    try {
-        ShowTitledBox(QApplication::activeWindow(), QMessageBox::Critical, ExceptionMessage(error));
-    } catch (...) {
-        // Nothing is left to tell the user with; the program goes on.
-    }
 }
 
 }  // namespace varmelik

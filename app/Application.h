@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <exception>
-
 namespace varmelik {
 
 // The program's application object. An exception that escapes an event handler (a slot, a
@@ -18,11 +16,5 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// What the error box says of a failure: the exception's own message, or "Out of memory".
-QString ExceptionMessage(const std::exception_ptr& error);
-
-// Shows the error box for a failure caught on the interface thread; never throws.
-void ReportException(const std::exception_ptr& error);
 
 }  // namespace varmelik

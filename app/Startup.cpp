@@ -26,12 +26,12 @@
 #include <memory>
 #include <system_error>
 
+#include "AboutDialog.h"
+#include "CreditsDialog.h"
+#include "HistoryDialog.h"
 #include "InfoDialog.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "MainWindow.h"
+#include "NoticeDialog.h"
 #include "build_settings.h"
 #include "directory.h"
 #include "text_encoding.h"
@@ -182,25 +182,25 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
             break;
     }
 
-    TForm1 form1(choice.root, choice.label);
-    form1.AttachDialogs({
-        [] { return std::make_unique<TForm2>(); },
-        [] { return std::make_unique<TForm3>(); },
-        [] { return std::make_unique<TForm4>(); },
-        [] { return std::make_unique<TForm5>(); },
+    MainWindow window(choice.root, choice.label);
+    window.AttachDialogs({
+        [] { return std::make_unique<NoticeDialog>(); },
+        [] { return std::make_unique<HistoryDialog>(); },
+        [] { return std::make_unique<AboutDialog>(); },
+        [] { return std::make_unique<CreditsDialog>(); },
     });
     // The title stays the program's; the section chooser says where its sections come from.
-    if (auto* chooser = form1.findChild<QComboBox*>(QStringLiteral("ComboBox1"))) {
+    if (auto* chooser = window.findChild<QComboBox*>(QStringLiteral("sectionChooser"))) {
         chooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
             QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(choice.root))))));
     }
 
     // Centred on the primary screen when first shown.
-    form1.adjustSize();
+    window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        form1.move(screen->availableGeometry().center() - form1.rect().center());
+        window.move(screen->availableGeometry().center() - window.rect().center());
     }
-    form1.show();
+    window.show();
     return app.exec();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ViewText.h"
+#include "TextForDisplay.h"
 
 using varmelik::kLongestWordWrapRun;
 
@@ -63,4 +63,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(ViewTextTest)
-#include "view_text_test.moc"
+#include "text_for_display_test.moc"

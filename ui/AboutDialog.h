@@ -5,28 +5,28 @@
 #include "InfoDialog.h"
 
 namespace Ui {
-class TForm4;
+class AboutDialog;
 }
 
 namespace varmelik {
 
 // "О программе...": authors, addresses, dates and what the database holds.
-class TForm4 final : public InfoDialog {
+class AboutDialog final : public InfoDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TForm4)
+    Q_DISABLE_COPY_MOVE(AboutDialog)
 public:
-    explicit TForm4(QWidget* parent = nullptr);
-    ~TForm4() override;
+    explicit AboutDialog(QWidget* parent = nullptr);
+    ~AboutDialog() override;
 
 public slots:
     // A click on the program's picture: the easter-egg message.
-    void Image1Click();
+    void OpenSite();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::TForm4> ui_;
+    std::unique_ptr<Ui::AboutDialog> ui_;
 };
 
 }  // namespace varmelik

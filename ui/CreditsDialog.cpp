@@ -1,17 +1,17 @@
-#include "Unit5.h"
+#include "CreditsDialog.h"
 
-#include "ui_Unit5.h"
+#include "ui_CreditsDialog.h"
 
 namespace varmelik {
 
-TForm5::TForm5(QWidget* parent)
-    : InfoDialog(Placement::Desktop, parent), ui_(std::make_unique<Ui::TForm5>()) {
+CreditsDialog::CreditsDialog(QWidget* parent)
+    : InfoDialog(Placement::Desktop, parent), ui_(std::make_unique<Ui::CreditsDialog>()) {
     ui_->setupUi(this);
     FinishSetup();
-    PrepareTextView(ui_->Memo1);
-    FillOnFirstOpening(ui_->Memo1, QStringLiteral(":/texts/credits.txt"));
+    PrepareTextView(ui_->textView);
+    FillOnFirstOpening(ui_->textView, QStringLiteral(":/texts/credits.txt"));
 }
 
-TForm5::~TForm5() = default;
+CreditsDialog::~CreditsDialog() = default;
 
 }  // namespace varmelik

@@ -5,21 +5,21 @@
 #include "InfoDialog.h"
 
 namespace Ui {
-class TForm5;
+class CreditsDialog;
 }
 
 namespace varmelik {
 
 // "Благодарности": the people, magazines and sites who sent codes, and how to join them.
-class TForm5 final : public InfoDialog {
+class CreditsDialog final : public InfoDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TForm5)
+    Q_DISABLE_COPY_MOVE(CreditsDialog)
 public:
-    explicit TForm5(QWidget* parent = nullptr);
-    ~TForm5() override;
+    explicit CreditsDialog(QWidget* parent = nullptr);
+    ~CreditsDialog() override;
 
 private:
-    std::unique_ptr<Ui::TForm5> ui_;
+    std::unique_ptr<Ui::CreditsDialog> ui_;
 };
 
 }  // namespace varmelik

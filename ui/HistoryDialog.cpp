@@ -1,17 +1,17 @@
-#include "Unit3.h"
+#include "HistoryDialog.h"
 
-#include "ui_Unit3.h"
+#include "ui_HistoryDialog.h"
 
 namespace varmelik {
 
-TForm3::TForm3(QWidget* parent)
-    : InfoDialog(Placement::Screen, parent), ui_(std::make_unique<Ui::TForm3>()) {
+HistoryDialog::HistoryDialog(QWidget* parent)
+    : InfoDialog(Placement::Screen, parent), ui_(std::make_unique<Ui::HistoryDialog>()) {
     ui_->setupUi(this);
     FinishSetup();
-    PrepareTextView(ui_->Memo1);
-    FillOnFirstOpening(ui_->Memo1, QStringLiteral(":/texts/history.txt"));
+    PrepareTextView(ui_->textView);
+    FillOnFirstOpening(ui_->textView, QStringLiteral(":/texts/history.txt"));
 }
 
-TForm3::~TForm3() = default;
+HistoryDialog::~HistoryDialog() = default;
 
 }  // namespace varmelik

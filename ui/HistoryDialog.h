@@ -5,21 +5,21 @@
 #include "InfoDialog.h"
 
 namespace Ui {
-class TForm3;
+class HistoryDialog;
 }
 
 namespace varmelik {
 
 // "История версий": the version history, newest first.
-class TForm3 final : public InfoDialog {
+class HistoryDialog final : public InfoDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TForm3)
+    Q_DISABLE_COPY_MOVE(HistoryDialog)
 public:
-    explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit HistoryDialog(QWidget* parent = nullptr);
+    ~HistoryDialog() override;
 
 private:
-    std::unique_ptr<Ui::TForm3> ui_;
+    std::unique_ptr<Ui::HistoryDialog> ui_;
 };
 
 }  // namespace varmelik

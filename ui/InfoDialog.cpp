@@ -19,14 +19,14 @@ InfoDialog::InfoDialog(Placement placement, QWidget* parent)
     setWindowOpacity(235.0 / 255);
 }
 
-void InfoDialog::Button1Click() {
+void InfoDialog::GoBack() {
     reject();
 }
 
 void InfoDialog::FinishSetup() {
     setFixedSize(size());
-    if (auto* back = findChild<QPushButton*>(QStringLiteral("Button1"))) {
-        connect(back, &QPushButton::clicked, this, &InfoDialog::Button1Click);
+    if (auto* back = findChild<QPushButton*>(QStringLiteral("backButton"))) {
+        connect(back, &QPushButton::clicked, this, &InfoDialog::GoBack);
     }
 }
 

@@ -24,11 +24,11 @@ public:
 
 public slots:
     // "Назад": closes the window, which ends its modal loop.
-    void Button1Click();
+    void GoBack();
 
 protected:
     // Call once the form is set up: fixes the size to the designed one and wires "Назад"
-    // (Button1) to close the window.
+    // (backButton) to close the window.
     void FinishSetup();
     // A read-only text whose selection stays visible when the focus moves to the button, and in
     // which Enter does nothing (it would otherwise press "Назад", the default button).

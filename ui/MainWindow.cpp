@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Application.h"
+#include "ErrorReport.h"
 #include "InfoDialog.h"
-#include "ViewText.h"
+#include "TextForDisplay.h"
 #include "build_settings.h"
 #include "text_encoding.h"
-#include "ui_Unit1.h"
+#include "ui_MainWindow.h"
 
 namespace varmelik {
 namespace {
@@ -32,91 +32,92 @@ std::string ToNameBytes(const QString& text) {
 
 }  // namespace
 
-TForm1::TForm1(const QString& root, QWidget* parent)
-    : TForm1(QFile::encodeName(root).toStdString(), "files", parent) {}
+MainWindow::MainWindow(const QString& root, QWidget* parent)
+    : MainWindow(QFile::encodeName(root).toStdString(),
+                 DisplayPath(QFile::encodeName(root).toStdString()), parent) {}
 
-TForm1::TForm1(std::string root, std::string label, QWidget* parent)
+MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     : QMainWindow(parent),
-      ui_(std::make_unique<Ui::TForm1>()),
+      ui_(std::make_unique<Ui::MainWindow>()),
       root_(root),
       label_(label),
       catalogue_(*this, std::move(root), std::move(label)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
     ui_->centralWidget->installEventFilter(this);
-    ui_->ComboBox1->addItem(kAllSections.toString());
-    ui_->ComboBox1->setCurrentIndex(-1);
+    ui_->sectionChooser->addItem(kAllSections.toString());
+    ui_->sectionChooser->setCurrentIndex(-1);
 
-    ui_->ListBox1->setModel(&games_);
-    connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TForm1::ListBox1Click);
+    ui_->gameList->setModel(&games_);
+    connect(ui_->gameList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::ShowEntry);
 
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    ui_->Memo1->document()->setDefaultTextOption(centred);
-    ui_->Memo1->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
+    ui_->textView->document()->setDefaultTextOption(centred);
+    ui_->textView->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
-    memoFont_ = ui_->Memo1->font();
-    entryText_ = new SlicedText(ui_->Memo1);
-    finder_ = new TextFinder(ui_->FindBar, ui_->FindEdit, ui_->FindEverywhere, ui_->FindStatus,
-                             ui_->Memo1);
-    ui_->ListBox1->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
-    ui_->Edit1->installEventFilter(this);
-    ui_->Memo1->installEventFilter(this);
+    memoFont_ = ui_->textView->font();
+    entryText_ = new SlicedText(ui_->textView);
+    finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
+                          ui_->textView);
+    ui_->gameList->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
+    ui_->searchBox->installEventFilter(this);
+    ui_->textView->installEventFilter(this);
     AddShortcuts();
 
-    textSearch_ = new TextSearch(this);
+    textSearch_ = new TextSearchWorker(this);
     textSearchProgress_ = new QTimer(this);
-    connect(finder_, &TextFinder::EverywhereRequested, this, &TForm1::StartTextSearch);
-    connect(textSearch_, &TextSearch::Finished, this, &TForm1::ListTextSearchResult);
-    connect(textSearch_, &TextSearch::Failed, this, [this](const std::exception_ptr& error) {
+    connect(finder_, &FindBar::EverywhereRequested, this, &MainWindow::StartTextSearch);
+    connect(textSearch_, &TextSearchWorker::Finished, this, &MainWindow::ListTextSearchResult);
+    connect(textSearch_, &TextSearchWorker::Failed, this, [this](const std::exception_ptr& error) {
         // The list stays as it was, as after Esc.
         textSearchProgress_->stop();
         candidates_ = PathTable(0);
         finder_->SetStatus(QStringLiteral("поиск прерван"));
         ReportException(error);
     });
-    connect(textSearchProgress_, &QTimer::timeout, this, &TForm1::ShowTextSearchProgress);
+    connect(textSearchProgress_, &QTimer::timeout, this, &MainWindow::ShowTextSearchProgress);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
         // A game found by its text opens on the first match.
         if (phraseListed_) {
             finder_->FindFirst(searchedPhrase_);
         }
     });
-    connect(ui_->CaseOffer, &QPushButton::clicked, this,
+    connect(ui_->caseOffer, &QPushButton::clicked, this,
             [this] { RebuildNames(NameMatch::IgnoreCase); });
 
-    ui_->ComboBox1->installEventFilter(this);
-    connect(ui_->ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(ui_->N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(ui_->N4, &QAction::triggered, this, &TForm1::N4Click);
-    connect(ui_->N5, &QAction::triggered, this, &TForm1::N5Click);
-    connect(ui_->N6, &QAction::triggered, this, &TForm1::N6Click);
-    connect(ui_->N7, &QAction::triggered, this, &TForm1::N7Click);
-    connect(ui_->N8, &QAction::triggered, this, &TForm1::N8Click);
-    connect(ui_->N9, &QAction::triggered, this, &TForm1::N9Click);
+    ui_->sectionChooser->installEventFilter(this);
+    connect(ui_->sectionChooser, &QComboBox::activated, this, &MainWindow::ChooseSection);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
+    connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
+    connect(ui_->minimizeAction, &QAction::triggered, this, &MainWindow::Minimize);
+    connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::Quit);
+    connect(ui_->aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(ui_->productPageAction, &QAction::triggered, this, &MainWindow::OpenProductPage);
+    connect(ui_->noticeAction, &QAction::triggered, this, &MainWindow::ShowNotice);
+    connect(ui_->historyAction, &QAction::triggered, this, &MainWindow::ShowHistory);
+    connect(ui_->creditsAction, &QAction::triggered, this, &MainWindow::ShowCredits);
 
-    FormCreate();
+    ListOnOpening();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::FormCreate() {
+void MainWindow::ListOnOpening() {
     Rebuild();
 }
 
-void TForm1::BitBtn1Click() {
+void MainWindow::Search() {
     Rebuild();
 }
 
-void TForm1::Rebuild() {
-    appliedSearch_ = ToNameBytes(ui_->Edit1->text());
+void MainWindow::Rebuild() {
+    appliedSearch_ = ToNameBytes(ui_->searchBox->text());
     RebuildNames(NameMatch::ExactCase);
 }
 
-void TForm1::RebuildNames(NameMatch match) {
+void MainWindow::RebuildNames(NameMatch match) {
     // Any name search ends a search in the texts.
     CancelTextSearch();
     phraseListed_ = false;
@@ -129,23 +130,23 @@ void TForm1::RebuildNames(NameMatch match) {
     OfferOtherCase();
 }
 
-void TForm1::OfferOtherCase() {
+void MainWindow::OfferOtherCase() {
     // An empty result says so in the list's place until the next rebuild; when the search text
     // in other letter case would find games, a button below offers them for this search.
     const bool empty = games_.rowCount() == 0;
-    ui_->ListBox1->ShowEmptyMessage(empty);
+    ui_->gameList->ShowEmptyMessage(empty);
     const int others = catalogue_.FoldedMatchCount();
     const bool offer = empty && others > 0;
     if (offer) {
         const QString text = QStringLiteral("Искать без учёта регистра (%1)").arg(others);
-        ui_->CaseOffer->setText(text);
-        ui_->CaseOffer->setAccessibleName(text);
-        ui_->CaseOffer->raise();
+        ui_->caseOffer->setText(text);
+        ui_->caseOffer->setAccessibleName(text);
+        ui_->caseOffer->raise();
     }
-    ui_->CaseOffer->setVisible(offer);
+    ui_->caseOffer->setVisible(offer);
 }
 
-void TForm1::StartTextSearch(const QString& phrase) {
+void MainWindow::StartTextSearch(const QString& phrase) {
     CancelTextSearch();
     // The games the last name search listed (in either letter case if the user took that
     // offer); the worker keeps the only copy of their paths, the names stay in shared blocks.
@@ -163,7 +164,7 @@ void TForm1::StartTextSearch(const QString& phrase) {
     textSearchProgress_->start(200);
 }
 
-void TForm1::ShowTextSearchProgress() {
+void MainWindow::ShowTextSearchProgress() {
     const FullTextProgress progress = textSearch_->Progress();
     QString text =
         QStringLiteral("просмотрено: %1, найдено: %2").arg(progress.scanned).arg(progress.found);
@@ -174,13 +175,13 @@ void TForm1::ShowTextSearchProgress() {
     textSearchProgress_->start(100);
 }
 
-void TForm1::ListTextSearchResult(const FullTextResult& result) {
+void MainWindow::ListTextSearchResult(const FullTextResult& result) {
     textSearchProgress_->stop();
     catalogue_.ListEntries(candidates_, result.matches);
     candidates_ = PathTable(0);
     phraseListed_ = true;
-    ui_->ListBox1->ShowEmptyMessage(games_.rowCount() == 0);
-    ui_->CaseOffer->hide();
+    ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
+    ui_->caseOffer->hide();
     QString text = tr("найдено в %n играх", nullptr, static_cast<int>(result.matches.size()));
     if (result.unreadable > 0) {
         text += QStringLiteral(", не прочитано: %1").arg(result.unreadable);
@@ -188,7 +189,7 @@ void TForm1::ListTextSearchResult(const FullTextResult& result) {
     finder_->SetStatus(text);
 }
 
-bool TForm1::CancelTextSearch() {
+bool MainWindow::CancelTextSearch() {
     if (!textSearch_->Running()) {
         return false;
     }
@@ -199,7 +200,7 @@ bool TForm1::CancelTextSearch() {
     return true;
 }
 
-void TForm1::AddShortcuts() {
+void MainWindow::AddShortcuts() {
     const auto add = [this](const QList<QKeySequence>& keys, auto slot) {
         for (const QKeySequence& key : keys) {
             connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
@@ -216,72 +217,72 @@ void TForm1::AddShortcuts() {
     add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
 }
 
-void TForm1::FocusSearch() {
-    ui_->Edit1->setFocus(Qt::ShortcutFocusReason);
-    ui_->Edit1->selectAll();
+void MainWindow::FocusSearch() {
+    ui_->searchBox->setFocus(Qt::ShortcutFocusReason);
+    ui_->searchBox->selectAll();
 }
 
-void TForm1::Zoom(int steps) {
+void MainWindow::Zoom(int steps) {
     // For this run only: nothing is stored.
     if (steps == 0) {
-        ui_->Memo1->setFont(memoFont_);
+        ui_->textView->setFont(memoFont_);
     } else if (steps > 0) {
-        ui_->Memo1->zoomIn(steps);
+        ui_->textView->zoomIn(steps);
     } else {
-        ui_->Memo1->zoomOut(-steps);
+        ui_->textView->zoomOut(-steps);
     }
 }
 
-void TForm1::BitBtn2Click() {
-    ui_->Edit1->clear();
-    BitBtn1Click();
+void MainWindow::ClearSearch() {
+    ui_->searchBox->clear();
+    Search();
 }
 
-void TForm1::ComboBox1Change() {
+void MainWindow::ChooseSection() {
     Rebuild();
 }
 
-void TForm1::ListBox1Click() {
-    catalogue_.ListBox1Click();
+void MainWindow::ShowEntry() {
+    catalogue_.ShowEntry();
 }
 
-void TForm1::N3Click() {
+void MainWindow::Minimize() {
     showMinimized();
 }
 
-void TForm1::N4Click() {
+void MainWindow::Quit() {
     QApplication::quit();
 }
 
-void TForm1::N5Click() {
+void MainWindow::ShowAbout() {
     ShowModal(about_);
 }
 
-void TForm1::N6Click() {
+void MainWindow::OpenProductPage() {
     // Whether a browser was found is not reported, as with any link.
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductUrl)));
 }
 
-void TForm1::N7Click() {
+void MainWindow::ShowNotice() {
     ShowModal(notice_);
 }
 
-void TForm1::N8Click() {
+void MainWindow::ShowHistory() {
     ShowModal(history_);
 }
 
-void TForm1::N9Click() {
+void MainWindow::ShowCredits() {
     ShowModal(credits_);
 }
 
-void TForm1::AttachDialogs(const Dialogs& dialogs) {
+void MainWindow::AttachDialogs(const Dialogs& dialogs) {
     notice_ = {dialogs.notice, nullptr};
     history_ = {dialogs.history, nullptr};
     about_ = {dialogs.about, nullptr};
     credits_ = {dialogs.credits, nullptr};
 }
 
-void TForm1::ShowModal(InfoWindow& info) {
+void MainWindow::ShowModal(InfoWindow& info) {
     if (!info.window && info.make) {
         info.window = info.make();
     }
@@ -290,14 +291,14 @@ void TForm1::ShowModal(InfoWindow& info) {
     }
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Keys no control wanted: Enter searches and Esc clears the search, as the default and cancel
     // buttons of a dialog do. A focused button takes Enter itself (autoDefault).
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                BitBtn1Click();
+                Search();
                 return;
             case Qt::Key_Escape:
                 // Esc stops a search in the texts, then closes the find bar; only then does it
@@ -308,7 +309,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
                 if (finder_->IsOpen()) {
                     finder_->Close();
                 } else {
-                    BitBtn2Click();
+                    ClearSearch();
                 }
                 return;
             default:
@@ -318,23 +319,23 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void TForm1::PlaceControls() {
+void MainWindow::PlaceControls() {
     // The controls above the list keep their places; the list takes a third of the width gained
     // and all the height, the text view the rest.
     const QSize size = ui_->centralWidget->size();
     const int wider = std::max(0, size.width() - kDesignedClient.width());
     const int taller = std::max(0, size.height() - kDesignedClient.height());
     const QRect list(0, 64, 281 + wider / 3, 523 + taller);
-    ui_->ListBox1->setGeometry(list);
+    ui_->gameList->setGeometry(list);
     const int textLeft = list.right() + 8;
-    ui_->Memo1->setGeometry(textLeft, 0, size.width() - textLeft, size.height());
+    ui_->textView->setGeometry(textLeft, 0, size.width() - textLeft, size.height());
     // The find bar sits at the text view's bottom right, clear of its scroll bar.
-    const QRect text = ui_->Memo1->geometry();
-    ui_->FindBar->move(text.right() - 18 - ui_->FindBar->width(),
-                       text.bottom() - 2 - ui_->FindBar->height());
+    const QRect text = ui_->textView->geometry();
+    ui_->findBar->move(text.right() - 18 - ui_->findBar->width(),
+                       text.bottom() - 2 - ui_->findBar->height());
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
         PlaceControls();
     }
@@ -342,95 +343,96 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = key->modifiers() == Qt::NoModifier;
         // Down from the search box moves into a non-empty list and selects its first game.
-        if (watched == ui_->Edit1 && plain && key->key() == Qt::Key_Down && games_.rowCount() > 0) {
-            ui_->ListBox1->setFocus(Qt::TabFocusReason);
-            ui_->ListBox1->setCurrentIndex(games_.index(0));
+        if (watched == ui_->searchBox && plain && key->key() == Qt::Key_Down &&
+            games_.rowCount() > 0) {
+            ui_->gameList->setFocus(Qt::TabFocusReason);
+            ui_->gameList->setCurrentIndex(games_.index(0));
             return true;
         }
         // In the text view Home and End go to the top and the bottom, as in any reader.
-        if (watched == ui_->Memo1 && plain &&
+        if (watched == ui_->textView && plain &&
             (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
             const bool home = key->key() == Qt::Key_Home;
-            ui_->Memo1->moveCursor(home ? QTextCursor::Start : QTextCursor::End);
-            QScrollBar* bar = ui_->Memo1->verticalScrollBar();
+            ui_->textView->moveCursor(home ? QTextCursor::Start : QTextCursor::End);
+            QScrollBar* bar = ui_->textView->verticalScrollBar();
             bar->setValue(home ? bar->minimum() : bar->maximum());
             return true;
         }
     }
     // The section chooser drops down as soon as a character is typed, without picking an item.
-    if (watched == ui_->ComboBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->sectionChooser && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            ui_->ComboBox1->showPopup();
+            ui_->sectionChooser->showPopup();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::ClearGameList() {
+void MainWindow::ClearGameList() {
     games_.Clear();
 }
 
-void TForm1::AppendGameRows(SharedGameNames names) {
+void MainWindow::AppendGameRows(SharedGameNames names) {
     games_.Append(std::move(names));
 }
 
-int TForm1::SelectedGameRow() const {
-    return ui_->ListBox1->SelectedRow();
+int MainWindow::SelectedGameRow() const {
+    return ui_->gameList->SelectedRow();
 }
 
 // The chooser's first item, "Все разделы", is the window's own: the catalogue sees only the
 // folders, and choosing it reads as no choice made.
-int TForm1::SectionItemCount() const {
-    return ui_->ComboBox1->count() - 1;
+int MainWindow::SectionItemCount() const {
+    return ui_->sectionChooser->count() - 1;
 }
 
-void TForm1::ClearSectionItems() {
-    while (ui_->ComboBox1->count() > 1) {
-        ui_->ComboBox1->removeItem(ui_->ComboBox1->count() - 1);
+void MainWindow::ClearSectionItems() {
+    while (ui_->sectionChooser->count() > 1) {
+        ui_->sectionChooser->removeItem(ui_->sectionChooser->count() - 1);
     }
 }
 
-void TForm1::AppendSectionItem(const std::string& name) {
+void MainWindow::AppendSectionItem(const std::string& name) {
     // A combo box selects its first item by itself; the chooser keeps what the user chose.
-    const int chosen = ui_->ComboBox1->currentIndex();
-    ui_->ComboBox1->addItem(QString::fromStdU16String(DisplayName(name)),
-                            QByteArray::fromStdString(name));
-    ui_->ComboBox1->setCurrentIndex(chosen);
+    const int chosen = ui_->sectionChooser->currentIndex();
+    ui_->sectionChooser->addItem(QString::fromStdU16String(DisplayName(name)),
+                                 QByteArray::fromStdString(name));
+    ui_->sectionChooser->setCurrentIndex(chosen);
 }
 
-int TForm1::SelectedSectionIndex() const {
-    return std::max(-1, ui_->ComboBox1->currentIndex() - 1);
+int MainWindow::SelectedSectionIndex() const {
+    return std::max(-1, ui_->sectionChooser->currentIndex() - 1);
 }
 
-std::string TForm1::SectionText() const {
-    const QVariant bytes = ui_->ComboBox1->currentData();
+std::string MainWindow::SectionText() const {
+    const QVariant bytes = ui_->sectionChooser->currentData();
     return bytes.isValid() ? bytes.toByteArray().toStdString() : std::string();
 }
 
-std::string TForm1::SearchText() const {
+std::string MainWindow::SearchText() const {
     return appliedSearch_;
 }
 
-void TForm1::SetEntryText(std::string text) {
+void MainWindow::SetEntryText(std::string text) {
     QString shown = DecodeForView(text);
     text = std::string();  // the bytes are not needed once decoded
     entryText_->Show(std::move(shown));
 }
 
-void TForm1::ShowMessage(const std::string& text) {
+void MainWindow::ShowMessage(const std::string& text) {
     ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
                   QString::fromStdString(text));
 }
 
-void TForm1::ShowError(const std::string& text) {
+void MainWindow::ShowError(const std::string& text) {
     ShowTitledBox(this, QMessageBox::Critical, QString::fromStdString(text));
 }
 
-void TForm1::ExitProcess(int status) {
+void MainWindow::ExitProcess(int status) {
     TerminateNow(status);
 }
 

@@ -1,28 +1,30 @@
 #pragma once
 
-// The main window and how data flows through it. Choosing a section (ComboBox1), searching
-// (BitBtn1, Enter) or clearing the search (BitBtn2, Esc) runs the catalogue's rebuild: it reads
-// the chosen section and the search text through MainWindowPort, scans the database folder and
-// hands the matching names back through the port, which puts them into the list model
-// (GameListModel, shown by ListBox1). Selecting a row (ListBox1Click) makes the catalogue read
-// that entry's file; its bytes come back through SetEntryText, are decoded for display
-// (DecodeForView) and go into the text view (Memo1) in slices (SlicedText). The catalogue has no
-// Qt: every string crossing the port is the file system's bytes.
+// The main window and how data flows through it. Choosing a section (sectionChooser), searching
+// (searchButton, Enter) or clearing the search (clearButton, Esc) runs the catalogue's rebuild:
+// it reads the chosen section and the applied search text through MainWindowPort, scans the
+// database folder and hands the matching names back through the port, which puts them into the
+// list model (GameListModel, shown by gameList). Selecting a row (ShowEntry) makes the catalogue
+// read that entry's file; its bytes come back through SetEntryText, are decoded for display
+// (DecodeForView) and go into the text view (textView) in slices (SlicedText). The search in
+// every text (the find bar's "Во всех играх") looks through the games of the last name listing on
+// a worker thread (TextSearchWorker) and lists those found. The catalogue has no Qt: every string
+// crossing the port is the file system's bytes.
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
+#include "FindBar.h"
 #include "GameListView.h"
 #include "SlicedText.h"
-#include "TextFinder.h"
-#include "TextSearch.h"
+#include "TextSearchWorker.h"
 #include "catalogue.h"
 #include "main_window_port.h"
 
 namespace Ui {
-class TForm1;
+class MainWindow;
 }
 class QDialog;
 
@@ -33,28 +35,28 @@ namespace varmelik {
 using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
 
 struct Dialogs {
-    DialogMaker notice;   // Form2
-    DialogMaker history;  // Form3
-    DialogMaker about;    // Form4
-    DialogMaker credits;  // Form5
+    DialogMaker notice;   // NoticeDialog
+    DialogMaker history;  // HistoryDialog
+    DialogMaker about;    // AboutDialog
+    DialogMaker credits;  // CreditsDialog
 };
 
 // The main window: section chooser, search box, game list and text view.
-class TForm1 final : public QMainWindow, public MainWindowPort {
+class MainWindow final : public QMainWindow, public MainWindowPort {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TForm1)
+    Q_DISABLE_COPY_MOVE(MainWindow)
 public:
     // The client area below the menu bar as designed; the window opens at this size.
     static constexpr QSize kDesignedClient{849, 587};
     // The chooser's first item, which lists every section again.
     static constexpr QStringView kAllSections = u"Все разделы";
 
-    // Builds the window hidden and fills it from the database under `root` (FormCreate); when the
-    // root cannot be opened, shows the message and ends the process with status 1.
-    explicit TForm1(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
+    // Builds the window hidden and fills it from the database under `root` (ListOnOpening); when
+    // the root cannot be opened, shows the message and ends the process with status 1.
+    explicit MainWindow(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
     // The same on a root given as bytes; `label` names it in that message.
-    TForm1(std::string root, std::string label, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(std::string root, std::string label, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void AttachDialogs(const Dialogs& dialogs);
     const Catalogue& Entries() const { return catalogue_; }
@@ -81,23 +83,23 @@ public:
 
 public slots:
     // The first rebuild, run once the window is built.
-    void FormCreate();
+    void ListOnOpening();
     // Search (the check-mark button, or Enter): rebuilds the list.
-    void BitBtn1Click();
+    void Search();
     // Clear the search (the crossed-out button, or Esc): empties the search box, then searches.
-    void BitBtn2Click();
+    void ClearSearch();
     // A section chosen in the chooser: rebuilds the list.
-    void ComboBox1Change();
+    void ChooseSection();
     // The selected game changed: shows its entry, read afresh from disk.
-    void ListBox1Click();
-    // Menus "Файл" (N1) and "Справка" (N2); the information windows open modally.
-    void N3Click();  // "Свернуть": minimises the window
-    void N4Click();  // "Выход": ends the program
-    void N5Click();  // "О программе": the about window (Form4)
-    void N6Click();  // "Сайт программы": opens the product page in the browser
-    void N7Click();  // "Внимание!": the no-guarantee notice (Form2)
-    void N8Click();  // "История версий": the version history (Form3)
-    void N9Click();  // "Благодарности": the credits (Form5)
+    void ShowEntry();
+    // Menus "Файл" (fileMenu) and "Справка" (helpMenu); the information windows open modally.
+    void Minimize();         // "Свернуть": minimises the window
+    void Quit();             // "Выход": ends the program
+    void ShowAbout();        // "О программе": the about window (AboutDialog)
+    void OpenProductPage();  // "Сайт программы": opens the product page in the browser
+    void ShowNotice();       // "Внимание!": the no-guarantee notice (NoticeDialog)
+    void ShowHistory();      // "История версий": the version history (HistoryDialog)
+    void ShowCredits();      // "Благодарности": the credits (CreditsDialog)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,11 +124,11 @@ private:
     bool CancelTextSearch();
     void OfferOtherCase();
 
-    std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<Ui::MainWindow> ui_;
     GameListModel games_;
-    TextFinder* finder_ = nullptr;
+    FindBar* finder_ = nullptr;
     SlicedText* entryText_ = nullptr;
-    TextSearch* textSearch_ = nullptr;
+    TextSearchWorker* textSearch_ = nullptr;
     QTimer* textSearchProgress_ = nullptr;
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_

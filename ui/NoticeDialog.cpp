@@ -1,19 +1,19 @@
-#include "Unit2.h"
+#include "NoticeDialog.h"
 
 #include "build_settings.h"
-#include "ui_Unit2.h"
+#include "ui_NoticeDialog.h"
 
 namespace varmelik {
 
-TForm2::TForm2(QWidget* parent)
-    : InfoDialog(Placement::Screen, parent), ui_(std::make_unique<Ui::TForm2>()) {
+NoticeDialog::NoticeDialog(QWidget* parent)
+    : InfoDialog(Placement::Screen, parent), ui_(std::make_unique<Ui::NoticeDialog>()) {
     ui_->setupUi(this);
     FinishSetup();
-    ui_->Label1->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
+    ui_->mailLabel->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
     ui_->Label5->setText(QStringLiteral("Хотите больше? Посетите наш сайт: ") +
                          QString::fromUtf8(kSiteUrl));
 }
 
-TForm2::~TForm2() = default;
+NoticeDialog::~NoticeDialog() = default;
 
 }  // namespace varmelik

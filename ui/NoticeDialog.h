@@ -5,21 +5,21 @@
 #include "InfoDialog.h"
 
 namespace Ui {
-class TForm2;
+class NoticeDialog;
 }
 
 namespace varmelik {
 
 // "Внимание!": the no-guarantee notice with the maker's addresses.
-class TForm2 final : public InfoDialog {
+class NoticeDialog final : public InfoDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TForm2)
+    Q_DISABLE_COPY_MOVE(NoticeDialog)
 public:
-    explicit TForm2(QWidget* parent = nullptr);
-    ~TForm2() override;
+    explicit NoticeDialog(QWidget* parent = nullptr);
+    ~NoticeDialog() override;
 
 private:
-    std::unique_ptr<Ui::TForm2> ui_;
+    std::unique_ptr<Ui::NoticeDialog> ui_;
 };
 
 }  // namespace varmelik

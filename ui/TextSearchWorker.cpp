@@ -1,4 +1,4 @@
-#include "TextSearch.h"
+#include "TextSearchWorker.h"
 
 #include <QMetaObject>
 
@@ -6,7 +6,7 @@
 
 namespace varmelik {
 
-TextSearch::TextSearch(QObject* parent, Searcher searcher)
+TextSearchWorker::TextSearchWorker(QObject* parent, Searcher searcher)
     : QObject(parent), searcher_(std::move(searcher)) {
     if (!searcher_) {
         searcher_ = [](const std::string& root, const std::vector<std::string>& paths,
@@ -16,12 +16,12 @@ TextSearch::TextSearch(QObject* parent, Searcher searcher)
     }
 }
 
-TextSearch::~TextSearch() {
+TextSearchWorker::~TextSearchWorker() {
     Cancel();
 }
 
 template <class Delivery>
-void TextSearch::Deliver(unsigned generation, Delivery deliver) {
+void TextSearchWorker::Deliver(unsigned generation, Delivery deliver) {
     // Delivered on the interface thread, and dropped with this object if it is gone.
     QMetaObject::invokeMethod(
         this,
@@ -38,8 +38,8 @@ void TextSearch::Deliver(unsigned generation, Delivery deliver) {
         Qt::QueuedConnection);
 }
 
-void TextSearch::Start(const std::string& root, std::vector<std::string> paths,
-                       std::string phrase) {
+void TextSearchWorker::Start(const std::string& root, std::vector<std::string> paths,
+                             std::string phrase) {
     Cancel();
     control_ = std::make_unique<FullTextControl>();
     running_ = true;
@@ -61,7 +61,7 @@ void TextSearch::Start(const std::string& root, std::vector<std::string> paths,
         }
     });
 }
-void TextSearch::Cancel() {
+void TextSearchWorker::Cancel() {
     if (control_) {
         control_->Cancel();
     }
@@ -71,7 +71,7 @@ void TextSearch::Cancel() {
     running_ = false;
 }
 
-FullTextProgress TextSearch::Progress() const {
+FullTextProgress TextSearchWorker::Progress() const {
     return control_ ? control_->Progress() : FullTextProgress{};
 }
 

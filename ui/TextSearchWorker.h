@@ -16,17 +16,17 @@ namespace varmelik {
 // One search inside the listed games' texts at a time, run off the interface thread. The result
 // comes back on the interface thread through Finished, or a failure through Failed; a cancelled
 // search reports nothing.
-class TextSearch final : public QObject {
+class TextSearchWorker final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TextSearch)
+    Q_DISABLE_COPY_MOVE(TextSearchWorker)
 public:
     // How the worker searches; FindTextInEntries unless a test needs otherwise.
     using Searcher =
         std::function<FullTextResult(const std::string& root, const std::vector<std::string>& paths,
                                      const std::string& phrase, FullTextControl& control)>;
 
-    explicit TextSearch(QObject* parent = nullptr, Searcher searcher = {});
-    ~TextSearch() override;
+    explicit TextSearchWorker(QObject* parent = nullptr, Searcher searcher = {});
+    ~TextSearchWorker() override;
 
     // Searches the entries at `paths` (relative to `root`, in list order) for `phrase` (UTF-8),
     // cancelling a search still running.

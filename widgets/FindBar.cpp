@@ -1,4 +1,4 @@
-#include "TextFinder.h"
+#include "FindBar.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -12,19 +12,19 @@
 
 namespace varmelik {
 
-TextFinder::TextFinder(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
-                       TextView* view)
+FindBar::FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
+                 TextView* view)
     : QObject(bar), bar_(bar), edit_(edit), everywhere_(everywhere), status_(status), view_(view) {
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
 }
 
-bool TextFinder::IsOpen() const {
+bool FindBar::IsOpen() const {
     return bar_->isVisible();
 }
 
-void TextFinder::Open(bool everywhere) {
+void FindBar::Open(bool everywhere) {
     everywhere_->setChecked(everywhere);
     view_->ReserveBottom(view_->geometry().bottom() - bar_->geometry().top() + 1);
     bar_->show();
@@ -33,7 +33,7 @@ void TextFinder::Open(bool everywhere) {
     edit_->selectAll();
 }
 
-void TextFinder::Close() {
+void FindBar::Close() {
     bar_->hide();
     view_->ReserveBottom(0);
     status_->clear();
@@ -42,15 +42,15 @@ void TextFinder::Close() {
     view_->setFocus(Qt::OtherFocusReason);
 }
 
-void TextFinder::Next() {
+void FindBar::Next() {
     Find(false);
 }
 
-void TextFinder::Previous() {
+void FindBar::Previous() {
     Find(true);
 }
 
-bool TextFinder::eventFilter(QObject* watched, QEvent* event) {
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     // Enter belongs to the find bar while it has the focus, not to the game search.
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -66,7 +66,7 @@ bool TextFinder::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void TextFinder::FindFirst(const QString& term) {
+void FindBar::FindFirst(const QString& term) {
     // What the bar says of the search that led here stays up.
     const QString status = status_->text();
     edit_->setText(term);
@@ -77,11 +77,11 @@ void TextFinder::FindFirst(const QString& term) {
     }
 }
 
-void TextFinder::SetStatus(const QString& text) {
+void FindBar::SetStatus(const QString& text) {
     status_->setText(text);
 }
 
-void TextFinder::Find(bool backward) {
+void FindBar::Find(bool backward) {
     const QString term = edit_->text();
     if (term.isEmpty()) {
         Open();
@@ -112,7 +112,7 @@ void TextFinder::Find(bool backward) {
     }
 }
 
-void TextFinder::Highlight() {
+void FindBar::Highlight() {
     QList<QTextEdit::ExtraSelection> selections;
     QTextCharFormat format;
     format.setBackground(QColor(255, 230, 120));

@@ -17,15 +17,14 @@ class TextView;
 // ignored, as readers expect. While the bar is open, the view keeps the strip under it free, so a
 // match is never hidden behind the bar. With "Во всех играх" checked, Enter asks for the phrase
 // in every listed game's text instead (EverywhereRequested); F3 still finds within the text.
-class TextFinder final : public QObject {
+class FindBar final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TextFinder)
+    Q_DISABLE_COPY_MOVE(FindBar)
 public:
     // Highlighting is for the eye; a text with more matches shows the first ones only.
     static constexpr int kMaxHighlights = 2000;
 
-    TextFinder(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
-               TextView* view);
+    FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status, TextView* view);
 
     bool IsOpen() const;
     // Opens the bar with "Во всех играх" checked or not.

@@ -4,7 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "ViewText.h"
+#include "TextForDisplay.h"
 
 namespace varmelik {
 

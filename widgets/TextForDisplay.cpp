@@ -1,4 +1,4 @@
-#include "ViewText.h"
+#include "TextForDisplay.h"
 
 #include <QTextBoundaryFinder>
 
