@@ -9,19 +9,19 @@
 #include "InfoDialog.h"
 #include "Startup.h"
 #include "shown_clock.h"
-#include "ui_Unit1.h"
+#include "ui_MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     varmelik::PrepareApplication();
 
     QMainWindow window;
-    Ui::TForm1 ui;
+    Ui::MainWindow ui;
     ui.setupUi(&window);
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    ui.Memo1->document()->setDefaultTextOption(centred);
-    ui.Memo1->setPlainText(varmelik::ResourceText(QStringLiteral(":/texts/welcome.txt")));
+    ui.textView->document()->setDefaultTextOption(centred);
+    ui.textView->setPlainText(varmelik::ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
     window.show();
     PrintShownTimeAndQuit(app);

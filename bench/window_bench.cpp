@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
-#include "ViewText.h"
+#include "TextForDisplay.h"
 #include "bench_support.h"
 #include "database_builder.h"
 #include "entry_text.h"
@@ -30,8 +30,8 @@ void Settle() {
     QApplication::processEvents();
 }
 
-std::unique_ptr<varmelik::TForm1> ShownWindow(const std::string& root) {
-    auto window = std::make_unique<varmelik::TForm1>(QString::fromStdString(root));
+std::unique_ptr<varmelik::MainWindow> ShownWindow(const std::string& root) {
+    auto window = std::make_unique<varmelik::MainWindow>(QString::fromStdString(root));
     window->show();
     Settle();
     return window;
@@ -46,13 +46,13 @@ void BM_BareWalk(benchmark::State& state) {
 
 void WindowRebuild(benchmark::State& state, const QString& search) {
     const auto window = ShownWindow(varmelik::bench::DatabaseRoot(kSections, kPerSection));
-    window->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(search);
+    window->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(search);
     for (auto _ : state) {
-        window->BitBtn1Click();
+        window->Search();
         Settle();  // the list's layout and paint belong to the rebuild the user sees
     }
     state.counters["rows"] =
-        window->findChild<QListView*>(QStringLiteral("ListBox1"))->model()->rowCount();
+        window->findChild<QListView*>(QStringLiteral("gameList"))->model()->rowCount();
 }
 
 void BM_WindowRebuild(benchmark::State& state) {
@@ -134,9 +134,9 @@ std::string LargeEntryRoot() {
 }
 
 // A window on the large-entry database with the entry kLargeEntries[entry] selected.
-std::unique_ptr<varmelik::TForm1> WindowOnLargeEntry(int64_t entry) {
+std::unique_ptr<varmelik::MainWindow> WindowOnLargeEntry(int64_t entry) {
     auto window = ShownWindow(LargeEntryRoot());
-    auto* list = window->findChild<QListView*>(QStringLiteral("ListBox1"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("gameList"));
     const QString name = QString::fromUtf8(kLargeEntries[entry].name);
     const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
                                                       name, 1, Qt::MatchExactly);
@@ -147,7 +147,7 @@ std::unique_ptr<varmelik::TForm1> WindowOnLargeEntry(int64_t entry) {
 void BM_ShowEntry(benchmark::State& state) {
     const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
-        window->ListBox1Click();
+        window->ShowEntry();
         do {
             Settle();
         } while (window->EntryTextLoading());
@@ -158,7 +158,7 @@ void BM_ShowEntry(benchmark::State& state) {
 void BM_ShowEntryFirstSlice(benchmark::State& state) {
     const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
-        window->ListBox1Click();
+        window->ShowEntry();
         Settle();
     }
 }

@@ -27,8 +27,6 @@
 namespace varmelik {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char32_t kReplacement = 0xFFFD;
 // Files are read in steps of this size, so a cancel is seen while a large one is read.
 constexpr size_t kReadStep = size_t{1} << 20;
 
@@ -505,7 +503,8 @@ public:
         // Room for two spans of the longest match, so a long phrase still moves through a file.
         const size_t capacity =
             std::max(options.bufferBytes, 2 * phrase.MaxBytes(Encoding::Utf8) + 64);
-        // The buffers are made here, so a lack of memory reaches the caller.
+        // The buffers are made before any helper starts, so a lack of memory leaves this
+        // function (and the search) with no thread to stop.
         std::vector<std::unique_ptr<Reader>> readers;
         readers.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {

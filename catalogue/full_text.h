@@ -61,7 +61,7 @@ struct FullTextOptions {
 };
 
 // Finds the entries whose text holds `phrase` (UTF-8). `entries` are paths relative to `root`,
-// as Catalogue::EntryPaths holds them (pass its first EntryCount() slots). Blocks until every
+// section, separator and name, as PathTable's slots give them. Blocks until every
 // entry is scanned or the search is cancelled, so call it off the interface thread.
 FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
                                  std::string_view phrase, FullTextControl& control,

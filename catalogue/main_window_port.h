@@ -12,14 +12,14 @@ class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
 
-    // Game list (ListBox1).
+    // Game list (gameList).
     virtual void ClearGameList() = 0;
     // One row for each name of the block, which stays as it is for as long as anyone holds it.
     virtual void AppendGameRows(SharedGameNames names) = 0;
     // -1 when no row is selected.
     virtual int SelectedGameRow() const = 0;
 
-    // Section chooser (ComboBox1).
+    // Section chooser (sectionChooser).
     virtual int SectionItemCount() const = 0;
     virtual void ClearSectionItems() = 0;
     // Appending never changes the selected index.
@@ -28,11 +28,11 @@ public:
     virtual int SelectedSectionIndex() const = 0;
     virtual std::string SectionText() const = 0;
 
-    // Search box (Edit1): the typed text as NameFromDisplay gives it, UTF-8 (on Windows the ANSI
-    // code page); the catalogue puts it into each name's own encoding.
+    // Search box (searchBox): the typed text as NameFromDisplay gives it, UTF-8 (on Windows the
+    // ANSI code page); the catalogue puts it into each name's own encoding.
     virtual std::string SearchText() const = 0;
 
-    // Text view (Memo1): the whole text, lines ended by CR LF.
+    // Text view (textView): the whole text, lines ended by CR LF.
     virtual void SetEntryText(std::string text) = 0;
 
     // An information box and an error box, both captioned with the program's title; each

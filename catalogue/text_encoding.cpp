@@ -37,8 +37,6 @@ constexpr std::array<char16_t, 128> kCp866High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-constexpr char16_t kReplacement = 0xFFFD;
-
 // The encoding typed text arrives in (see NameFromDisplay).
 #ifdef _WIN32
 constexpr NameEncoding kTypedEncoding = NameEncoding::Cp1251;
@@ -170,8 +168,6 @@ char16_t* PutUtf16(char32_t cp, char16_t* out) {
     }
     return out;
 }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 

@@ -9,6 +9,11 @@ namespace varmelik {
 // How entry texts and names are turned into what the user reads, and typed text back into the
 // bytes the catalogue matches against.
 
+// A UTF-8 byte-order mark: it may start a text and is no part of it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What a byte or a sequence that stands for no character reads as.
+inline constexpr char16_t kReplacement = 0xFFFD;
+
 char16_t DecodeCp1251(unsigned char byte);
 // The Windows-1251 byte of `cp`, or '?' where it has none.
 char EncodeCp1251(char32_t cp);

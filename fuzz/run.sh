@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the entry text fuzz target with clang-14 and runs it for a bounded time.
+# Builds the fuzz targets with clang-14 and runs each for a bounded time.
 # Usage: fuzz/run.sh [SECONDS]   (default 60). Exits non-zero when the target fails.
 set -eu
 seconds=${1:-60}
@@ -16,23 +16,33 @@ build=$root/build/fuzz
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build "$build" --parallel
 
-# The run grows its own corpus from a copy of the seeds; fuzz/corpus is only read.
-mkdir -p "$build/corpus" "$build/artifacts"
-cp "$root"/fuzz/corpus/* "$build/corpus/"
-log=$build/last-run.log
-rm -f "$build/status"
-# tee would hide the target's status, so it is kept in a file.
-{
-    if (cd "$build" && ./entry_text_fuzz -max_total_time="$seconds" -max_len=65536 \
-        -print_final_stats=1 -artifact_prefix="$build/artifacts/" corpus) 2>&1; then
-        echo 0 >"$build/status"
-    else
-        echo $? >"$build/status"
+# Each run grows its own corpus from a copy of the seeds; fuzz/corpus is only read.
+# run TARGET: fuzzes it for the given time; its status is that of the target.
+run() {
+    target=$1
+    corpus=$build/corpus-$target
+    mkdir -p "$corpus" "$build/artifacts"
+    cp "$root"/fuzz/corpus/* "$corpus/"
+    log=$build/$target.log
+    rm -f "$build/status"
+    # tee would hide the target's status, so it is kept in a file.
+    {
+        if (cd "$build" && "./$target" -max_total_time="$seconds" -max_len=65536 \
+            -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus") 2>&1; then
+            echo 0 >"$build/status"
+        else
+            echo $? >"$build/status"
+        fi
+    } | tee "$log"
+    status=$(cat "$build/status")
+    if [ "$status" -ne 0 ]; then
+        echo "$target failed with status $status; log in $log" >&2
+        sed -n 's/.*Test unit written to \(.*\)$/Crashing input: \1/p' "$log" >&2
     fi
-} | tee "$log"
-status=$(cat "$build/status")
-if [ "$status" -ne 0 ]; then
-    echo "entry_text_fuzz failed with status $status; log in $log" >&2
-    sed -n 's/.*Test unit written to \(.*\)$/Crashing input: \1/p' "$log" >&2
-fi
-exit "$status"
+    return "$status"
+}
+
+failed=0
+run entry_text_fuzz || failed=1
+run phrase_match_fuzz || failed=1
+exit "$failed"

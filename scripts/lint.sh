@@ -21,7 +21,7 @@ if [ "$what" = all ] || [ "$what" = tidy ]; then
     fi
     # Generated sources (moc, resources) stay out; run-clang-tidy fails on any finding.
     run-clang-tidy -p "$build" -j "$(nproc 2>/dev/null || echo 2)" -quiet \
-        "^$(pwd)/(app|bench|catalogue|forms|fuzz|scripts|tests)/" >"$build/clang-tidy.log" 2>&1 ||
+        "^$(pwd)/(app|bench|catalogue|ui|widgets|fuzz|scripts|tests)/" >"$build/clang-tidy.log" 2>&1 ||
         {
             sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -A3 -E '(warning|error):' >&2
             echo "lint: clang-tidy findings above (whole output: $build/clang-tidy.log)" >&2

@@ -291,7 +291,7 @@ TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
 
     for (size_t row = 0; row + 1 < window.rows.size(); ++row) {
         window.selectedRow = static_cast<int>(row);
-        catalogue.ListBox1Click();
+        catalogue.ShowEntry();
         EXPECT_EQ(window.text, ForeignNames()[row].name + "\r\n") << "row " << row;
     }
     EXPECT_TRUE(window.errors.empty());
@@ -668,7 +668,7 @@ protected:
         const auto it = std::find(window.rows.begin(), window.rows.end(), row);
         ASSERT_NE(it, window.rows.end()) << row;
         window.selectedRow = static_cast<int>(it - window.rows.begin());
-        catalogue.ListBox1Click();
+        catalogue.ShowEntry();
     }
 };
 
@@ -689,7 +689,7 @@ TEST_F(ViewerTest, NoSelectedRowDoesNothing) {
     Entry("Games", "first.txt", "one");
     catalogue.RebuildCatalogue();
     window.selectedRow = -1;
-    catalogue.ListBox1Click();
+    catalogue.ShowEntry();
     EXPECT_EQ(window.text, "welcome");
 }
 
@@ -702,7 +702,7 @@ TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
         window.errors.clear();
         window.selectedRow = static_cast<int>(
             std::find(window.rows.begin(), window.rows.end(), row) - window.rows.begin());
-        catalogue.ListBox1Click();
+        catalogue.ShowEntry();
         EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep +
                                                           "Games" + kSep + row});
         EXPECT_EQ(window.text, "welcome");
@@ -714,7 +714,7 @@ TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsIt) {
     MakeFolder(root + "/Games/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in Windows-1251
     catalogue.RebuildCatalogue();
     window.selectedRow = 0;
-    catalogue.ListBox1Click();
+    catalogue.ShowEntry();
     EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep + "Games" +
                                                       kSep + "Папка"});
 }

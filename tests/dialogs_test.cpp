@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include "AboutDialog.h"
+#include "CreditsDialog.h"
+#include "HistoryDialog.h"
+#include "NoticeDialog.h"
 #include "Startup.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 #include "build_settings.h"
 
 using varmelik::ResourceText;
@@ -42,7 +42,7 @@ int RunModal(QDialog& window, Closing closing, const std::function<void()>& insi
         if (inside) {
             inside();
         }
-        auto* button = window.findChild<QPushButton*>(QStringLiteral("Button1"));
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("backButton"));
         if (closing == Closing::CloseBox) {
             window.close();
         } else if (button != nullptr) {
@@ -123,10 +123,10 @@ private:
 
 void DialogsTest::initTestCase() {
     varmelik::PrepareApplication();
-    windows_.push_back(std::make_unique<varmelik::TForm2>());
-    windows_.push_back(std::make_unique<varmelik::TForm3>());
-    windows_.push_back(std::make_unique<varmelik::TForm4>());
-    windows_.push_back(std::make_unique<varmelik::TForm5>());
+    windows_.push_back(std::make_unique<varmelik::NoticeDialog>());
+    windows_.push_back(std::make_unique<varmelik::HistoryDialog>());
+    windows_.push_back(std::make_unique<varmelik::AboutDialog>());
+    windows_.push_back(std::make_unique<varmelik::CreditsDialog>());
 }
 
 void DialogsTest::cleanup() {
@@ -163,10 +163,10 @@ void DialogsTest::opensModalAndCloses_data() {
         bool wholeDesktop;
     };
     const Row rows[] = {
-        {"notice", "Form2", "Внимание!", {289, 156}, false},
-        {"history", "Form3", "История версий", {478, 270}, false},
-        {"about", "Form4", "О программе...", {326, 285}, false},
-        {"credits", "Form5", "Благодарности", {293, 287}, true},
+        {"notice", "NoticeDialog", "Внимание!", {289, 156}, false},
+        {"history", "HistoryDialog", "История версий", {478, 270}, false},
+        {"about", "AboutDialog", "О программе...", {326, 285}, false},
+        {"credits", "CreditsDialog", "Благодарности", {293, 287}, true},
     };
     for (const Row& row : rows) {
         for (const auto& [how, closing] :
@@ -222,10 +222,10 @@ void DialogsTest::opensModalAndCloses() {
 
 void DialogsTest::labelsShowWholeText_data() {
     QTest::addColumn<QString>("window");
-    QTest::newRow("notice") << u"Form2"_s;
-    QTest::newRow("history") << u"Form3"_s;
-    QTest::newRow("about") << u"Form4"_s;
-    QTest::newRow("credits") << u"Form5"_s;
+    QTest::newRow("notice") << u"NoticeDialog"_s;
+    QTest::newRow("history") << u"HistoryDialog"_s;
+    QTest::newRow("about") << u"AboutDialog"_s;
+    QTest::newRow("credits") << u"CreditsDialog"_s;
 }
 
 void DialogsTest::labelsShowWholeText() {
@@ -254,13 +254,13 @@ void DialogsTest::addressesComeFromSettings_data() {
     QTest::addColumn<QString>("text");
     const QString mail = QString::fromUtf8(varmelik::kMail);
     const QString site = QString::fromUtf8(varmelik::kSiteUrl);
-    QTest::newRow("notice, mail") << u"Form2"_s << u"Label1"_s << u"e-mail: "_s + mail;
-    QTest::newRow("notice, site") << u"Form2"_s << u"Label5"_s
+    QTest::newRow("notice, mail") << u"NoticeDialog"_s << u"mailLabel"_s << u"e-mail: "_s + mail;
+    QTest::newRow("notice, site") << u"NoticeDialog"_s << u"Label5"_s
                                   << u"Хотите больше? Посетите наш сайт: "_s + site;
-    QTest::newRow("about, mail") << u"Form4"_s << u"Label7"_s << u"e-mail: "_s + mail;
-    QTest::newRow("about, site") << u"Form4"_s << u"Label8"_s << u"web-сайт: "_s + site;
+    QTest::newRow("about, mail") << u"AboutDialog"_s << u"Label7"_s << u"e-mail: "_s + mail;
+    QTest::newRow("about, site") << u"AboutDialog"_s << u"Label8"_s << u"web-сайт: "_s + site;
     QTest::newRow("about, version")
-        << u"Form4"_s << u"Label20"_s
+        << u"AboutDialog"_s << u"Label20"_s
         << u"Varmelik Cheats v45.3 - это огромнейшая база чит-кодов для"_s;
 }
 
@@ -279,8 +279,8 @@ void DialogsTest::textViewShowsWholeText_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("lines");
-    QTest::newRow("history") << u"Form3"_s << u":/texts/history.txt"_s << 1018;
-    QTest::newRow("credits") << u"Form5"_s << u":/texts/credits.txt"_s << 27;
+    QTest::newRow("history") << u"HistoryDialog"_s << u":/texts/history.txt"_s << 1018;
+    QTest::newRow("credits") << u"CreditsDialog"_s << u":/texts/credits.txt"_s << 27;
 }
 
 void DialogsTest::textViewShowsWholeText() {
@@ -289,7 +289,7 @@ void DialogsTest::textViewShowsWholeText() {
     QFETCH(int, lines);
     QDialog* dialog = Window(window);
     QVERIFY(dialog != nullptr);
-    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
     QVERIFY(memo != nullptr);
 
     QString before;  // read once open: the text goes in at the first opening
@@ -335,10 +335,10 @@ void DialogsTest::textIsThereAtFirstOpening() {
     // window never opened before must show all of it the first time, and keep it after.
     QFETCH(bool, history);
     QFETCH(QString, path);
-    const std::unique_ptr<QDialog> dialog = history
-                                                ? std::unique_ptr<QDialog>(new varmelik::TForm3)
-                                                : std::unique_ptr<QDialog>(new varmelik::TForm5);
-    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    const std::unique_ptr<QDialog> dialog =
+        history ? std::unique_ptr<QDialog>(new varmelik::HistoryDialog)
+                : std::unique_ptr<QDialog>(new varmelik::CreditsDialog);
+    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
     QVERIFY(memo != nullptr);
     QString shown;
     bool verticalBar = false;
@@ -354,8 +354,8 @@ void DialogsTest::textIsThereAtFirstOpening() {
 
 void DialogsTest::enterInATextLeavesTheWindowOpen_data() {
     QTest::addColumn<QString>("window");
-    QTest::newRow("history") << u"Form3"_s;
-    QTest::newRow("credits") << u"Form5"_s;
+    QTest::newRow("history") << u"HistoryDialog"_s;
+    QTest::newRow("credits") << u"CreditsDialog"_s;
 }
 
 void DialogsTest::enterInATextLeavesTheWindowOpen() {
@@ -364,7 +364,7 @@ void DialogsTest::enterInATextLeavesTheWindowOpen() {
     QVERIFY(dialog != nullptr);
     bool openAfterEnter = false;
     const int result = RunModal(*dialog, Closing::Button, [&] {
-        auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
@@ -378,9 +378,9 @@ void DialogsTest::enterInATextLeavesTheWindowOpen() {
 }
 
 void DialogsTest::historyKeepsScrollPosition() {
-    QDialog* dialog = Window(u"Form3"_s);
+    QDialog* dialog = Window(u"HistoryDialog"_s);
     QVERIFY(dialog != nullptr);
-    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
     QVERIFY(memo != nullptr);
     QScrollBar* bar = memo->verticalScrollBar();
     const auto topLine = [memo] { return memo->cursorForPosition(QPoint(0, 0)).blockNumber(); };
@@ -400,17 +400,17 @@ void DialogsTest::historyKeepsScrollPosition() {
 }
 
 void DialogsTest::aboutShowsProgramIcon() {
-    QDialog* dialog = Window(u"Form4"_s);
+    QDialog* dialog = Window(u"AboutDialog"_s);
     QVERIFY(dialog != nullptr);
-    const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("Image1"));
+    const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picture"));
     QVERIFY(picture != nullptr);
     QVERIFY(!picture->pixmap().isNull());
 }
 
 void DialogsTest::pictureClickShowsMessage() {
-    QDialog* dialog = Window(u"Form4"_s);
+    QDialog* dialog = Window(u"AboutDialog"_s);
     QVERIFY(dialog != nullptr);
-    auto* picture = dialog->findChild<QLabel*>(QStringLiteral("Image1"));
+    auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picture"));
     QVERIFY(picture != nullptr);
 
     QString text;

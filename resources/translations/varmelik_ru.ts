@@ -2,7 +2,92 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="ru_RU">
 <context>
-    <name>TForm1</name>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Автор: Varmelik:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-Артём Варламов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-Илья Меликов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата создания первой версии: 13.03.11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата последнего обновления: 15.02.15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>игр различных платформ. На данный момент в программе </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>содержатся чит-коды для более 7500 игр 13 платформ на </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>русском и английском языках, поддерживаются следующие </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>платформы: мобильные (Android, iOS, Java), серии консолей </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xbox и PlayStation, а также PC, N-Gage и Flash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2011-2015 Varmelik. Все права защищены.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreditsDialog</name>
+    <message>
+        <source>Благодарности</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Мы благодарим следующих людей за помощь в</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>сборе чит-базы:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>История версий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
     <message>
         <source>Varmelik Cheats</source>
         <translation type="unfinished"></translation>
@@ -117,7 +202,7 @@
     </message>
 </context>
 <context>
-    <name>TForm2</name>
+    <name>NoticeDialog</name>
     <message>
         <source>Внимание!</source>
         <translation type="unfinished"></translation>
@@ -144,92 +229,7 @@
     </message>
 </context>
 <context>
-    <name>TForm3</name>
-    <message>
-        <source>История версий</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TForm4</name>
-    <message>
-        <source>О программе...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Автор: Varmelik:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-Артём Варламов</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-Илья Меликов</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Дата создания первой версии: 13.03.11</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Дата последнего обновления: 15.02.15</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>игр различных платформ. На данный момент в программе </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>содержатся чит-коды для более 7500 игр 13 платформ на </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>русском и английском языках, поддерживаются следующие </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>платформы: мобильные (Android, iOS, Java), серии консолей </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Xbox и PlayStation, а также PC, N-Gage и Flash.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>© 2011-2015 Varmelik. Все права защищены.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TForm5</name>
-    <message>
-        <source>Благодарности</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Мы благодарим следующих людей за помощь в</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>сборе чит-базы:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>varmelik::Application</name>
+    <name>varmelik::ErrorReport</name>
     <message>
         <source>Out of memory</source>
         <translation type="unfinished"></translation>
@@ -240,7 +240,7 @@
     </message>
 </context>
 <context>
-    <name>varmelik::TForm1</name>
+    <name>varmelik::MainWindow</name>
     <message numerus="yes">
         <source>найдено в %n играх</source>
         <translation>

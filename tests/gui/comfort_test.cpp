@@ -9,17 +9,17 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
 #include "gui_support.h"
 
 // Reading comfort and keyboard flow of the main window.
 class ComfortTest final : public QObject, public varmelik::testing::MainWindowFixture {
     Q_OBJECT
 
-    QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo1"); }
-    QListView* List() const { return Find<QListView>("ListBox1"); }
-    QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
+    QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("textView"); }
+    QListView* List() const { return Find<QListView>("gameList"); }
+    QLineEdit* Search() const { return Find<QLineEdit>("searchBox"); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     // Shortcuts are delivered to the window that has the focus, as a user's keys are.
     void Press(const QKeySequence& key) { QTest::keySequence(window_.get(), key); }
@@ -51,8 +51,8 @@ private slots:
     void findBarGoesToNextAndPreviousMatchAndWrapsAround() {
         ShowFirstEntry();
         Press(QKeySequence::Find);
-        QVERIFY(Find<QWidget>("FindBar")->isVisible());
-        QCOMPARE(Focused(), Find<QLineEdit>("FindEdit"));
+        QVERIFY(Find<QWidget>("findBar")->isVisible());
+        QCOMPARE(Focused(), Find<QLineEdit>("findEdit"));
         QTest::keyClicks(Focused(), QStringLiteral("kod"));
         const auto one = Memo()->toPlainText().indexOf(QStringLiteral("kod one"));
         const auto two = Memo()->toPlainText().indexOf(QStringLiteral("KOD two"));
@@ -68,14 +68,14 @@ private slots:
         QCOMPARE(SelectionStart(), one);  // wrapped to the top
         Press(QKeySequence(Qt::SHIFT | Qt::Key_F3));
         QCOMPARE(SelectionStart(), three);  // and back to the bottom
-        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(SelectionStart(), two);
         QCOMPARE(Memo()->extraSelections().size(), 3);
-        QCOMPARE(Find<QLabel>("FindStatus")->text(), QString());
+        QCOMPARE(Find<QLabel>("findStatus")->text(), QString());
 
-        Find<QLineEdit>("FindEdit")->setText(QStringLiteral("absent"));
-        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
-        QCOMPARE(Find<QLabel>("FindStatus")->text(), QStringLiteral("не найдено"));
+        Find<QLineEdit>("findEdit")->setText(QStringLiteral("absent"));
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
+        QCOMPARE(Find<QLabel>("findStatus")->text(), QStringLiteral("не найдено"));
         QCOMPARE(Memo()->extraSelections().size(), 0);
     }
 
@@ -101,7 +101,7 @@ private slots:
         start.setPosition(start.selectionStart());
         const QRect match = Memo()->cursorRect(start).united(Memo()->cursorRect());
         const QRect shown(Memo()->viewport()->mapTo(window_.get(), match.topLeft()), match.size());
-        const QWidget* bar = Find<QWidget>("FindBar");
+        const QWidget* bar = Find<QWidget>("findBar");
         const QRect covered(bar->mapTo(window_.get(), QPoint(0, 0)), bar->size());
         QVERIFY(Memo()->viewport()->rect().contains(match));
         QVERIFY2(!shown.intersects(covered), "the find bar covers the match");
@@ -121,7 +121,7 @@ private slots:
         QTest::keyClick(Focused(), Qt::Key_Return);  // Enter in the bar is not a game search
         QCOMPARE(List()->model()->rowCount(), 1);
         QTest::keyClick(Focused(), Qt::Key_Escape);
-        QVERIFY(!Find<QWidget>("FindBar")->isVisible());
+        QVERIFY(!Find<QWidget>("findBar")->isVisible());
         QCOMPARE(Search()->text(), QStringLiteral("First"));
         QCOMPARE(List()->model()->rowCount(), 1);
 
@@ -211,17 +211,17 @@ private slots:
     void controlsCarryRussianNamesAndHints_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("game list") << "ListBox1"
+        QTest::newRow("game list") << "gameList"
                                    << "Список игр";
-        QTest::newRow("text view") << "Memo1"
+        QTest::newRow("text view") << "textView"
                                    << "Текст чит-кодов";
-        QTest::newRow("search button") << "BitBtn1"
+        QTest::newRow("search button") << "searchButton"
                                        << "Искать";
-        QTest::newRow("clear button") << "BitBtn2"
+        QTest::newRow("clear button") << "clearButton"
                                       << "Очистить поиск";
-        QTest::newRow("section chooser") << "ComboBox1"
+        QTest::newRow("section chooser") << "sectionChooser"
                                          << "Разделы";
-        QTest::newRow("search box") << "Edit1"
+        QTest::newRow("search box") << "searchBox"
                                     << "Поиск";
     }
 
@@ -235,12 +235,12 @@ private slots:
     }
 
     void labelsLeadToTheirControlsAndHintsAreThere() {
-        QCOMPARE(Find<QLabel>("Label2")->buddy(), Find<QWidget>("ComboBox1"));
-        QCOMPARE(Find<QLabel>("Label1")->buddy(), Find<QWidget>("Edit1"));
+        QCOMPARE(Find<QLabel>("sectionLabel")->buddy(), Find<QWidget>("sectionChooser"));
+        QCOMPARE(Find<QLabel>("searchLabel")->buddy(), Find<QWidget>("searchBox"));
         QVERIFY(Search()->placeholderText().contains(QStringLiteral("регистр")));
         QVERIFY(Search()->toolTip().contains(QStringLiteral("регистр")));
-        QVERIFY(!Find<QPushButton>("BitBtn1")->toolTip().isEmpty());
-        QVERIFY(!Find<QPushButton>("BitBtn2")->toolTip().isEmpty());
+        QVERIFY(!Find<QPushButton>("searchButton")->toolTip().isEmpty());
+        QVERIFY(!Find<QPushButton>("clearButton")->toolTip().isEmpty());
     }
 
     void emptyResultSaysSoUntilTheNextRebuild() {

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "InfoDialog.h"
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
 #include "database_builder.h"
 #include "gui_support.h"
 #include "temp_folder.h"
 
+using varmelik::MainWindow;
 using varmelik::StartupChoice;
-using varmelik::TForm1;
 using Action = varmelik::StartupChoice::Action;
 
 Q_DECLARE_METATYPE(Action)
@@ -72,8 +72,8 @@ QList<QByteArray> Expand(QList<QByteArray> words, const std::string& tmp) {
 
 // The database's sections and games as the window lists them; the chooser's first item,
 // "Все разделы", is the window's own.
-QString ListedBy(const TForm1& window) {
-    const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "ComboBox1");
+QString ListedBy(const MainWindow& window) {
+    const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "sectionChooser");
     QStringList sections;
     for (int i = 1; i < chooser->count(); ++i) {  // after "Все разделы"
         sections << chooser->itemText(i);
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(Bytes(choice.root), Expand(root, tmp));
         QCOMPARE(Bytes(choice.label), Expand(label, tmp));
         if (!listed.isEmpty()) {
-            const TForm1 window(choice.root, choice.label);
+            const MainWindow window(choice.root, choice.label);
             QCOMPARE(ListedBy(window), listed);
         }
     }
@@ -325,10 +325,10 @@ int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arg
     } else {
         QTimer::singleShot(0, [how] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* main = qobject_cast<TForm1*>(widget)) {
+                if (auto* main = qobject_cast<MainWindow*>(widget)) {
                     QTextStream(stdout)
                         << ListedBy(*main) << "; tip "
-                        << varmelik::testing::Child<QComboBox>(main, "ComboBox1")->toolTip()
+                        << varmelik::testing::Child<QComboBox>(main, "sectionChooser")->toolTip()
                         << "; shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
                     if (how == QLatin1String("exit 3")) {
                         QCoreApplication::exit(3);

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "Application.h"
+#include "ErrorReport.h"
 #include "Startup.h"
-#include "TextSearch.h"
+#include "TextSearchWorker.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -46,12 +47,12 @@ private slots:
     void handlerThatThrowsLeavesTheWindowAsItWas() {
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, reported);
-        varmelik::TForm1& window = Open();
-        auto* list = Find<QListView>("ListBox1");
+        varmelik::MainWindow& window = Open();
+        auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(Text(), u"god"_s);
         // One more handler on the search button, which fails once the search has run.
-        auto* search = Find<QPushButton>("BitBtn1");
+        auto* search = Find<QPushButton>("searchButton");
         connect(search, &QPushButton::clicked, &window, [error] { std::rethrow_exception(error); });
 
         varmelik::testing::BoxRecorder boxes;
@@ -69,12 +70,12 @@ private slots:
     }
 
     void workerThatThrowsReportsTheFailure() {
-        varmelik::TextSearch search(
+        varmelik::TextSearchWorker search(
             nullptr,
             [](const std::string&, const std::vector<std::string>&, const std::string&,
                varmelik::FullTextControl&) -> varmelik::FullTextResult { throw std::bad_alloc(); });
-        QSignalSpy failed(&search, &varmelik::TextSearch::Failed);
-        QSignalSpy finished(&search, &varmelik::TextSearch::Finished);
+        QSignalSpy failed(&search, &varmelik::TextSearchWorker::Failed);
+        QSignalSpy finished(&search, &varmelik::TextSearchWorker::Finished);
         search.Start(Root().toStdString(), {"PC (ENG)/Doom.txt"}, "god");
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(!search.Running());

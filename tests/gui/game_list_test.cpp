@@ -81,10 +81,10 @@ private slots:
                   u"Game %1 (Limited Edition, v1.%2).txt"_s.arg(i).arg(i % 7), "codes\r\n");
         }
         Open();
-        Watch(Find<QListView>("ListBox1")->model());
+        Watch(Find<QListView>("gameList")->model());
         QCOMPARE(Rows().size(), 300);
 
-        auto* search = Find<QLineEdit>("Edit1");
+        auto* search = Find<QLineEdit>("searchBox");
         const auto searchFor = [search](const QString& text) {
             search->setText(text);
             QTest::keyClick(search, Qt::Key_Return);
@@ -96,7 +96,7 @@ private slots:
         QTest::keyClick(search, Qt::Key_Escape);
         QCOMPARE(Rows().size(), 300);
 
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         for (const QString& section : {u"PS2 (English)"_s, u"Empty"_s, u"Все разделы"_s}) {
             const int index = chooser->findText(section);
             QVERIFY(index >= 0);

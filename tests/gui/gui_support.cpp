@@ -36,7 +36,7 @@ int VisibleTopLevels() {
 
 QStringList ListedRows(const QWidget& window) {
     QStringList rows;
-    const QAbstractItemModel* model = Child<QListView>(&window, "ListBox1")->model();
+    const QAbstractItemModel* model = Child<QListView>(&window, "gameList")->model();
     for (int i = 0; i < model->rowCount(); ++i) {
         rows << model->index(i, 0).data().toString();
     }
@@ -44,7 +44,7 @@ QStringList ListedRows(const QWidget& window) {
 }
 
 QString ShownText(const QWidget& window) {
-    return Child<QPlainTextEdit>(&window, "Memo1")->toPlainText();
+    return Child<QPlainTextEdit>(&window, "textView")->toPlainText();
 }
 
 BoxRecorder::BoxRecorder() {
@@ -80,8 +80,8 @@ void MainWindowFixture::Entry(QAnyStringView section, QAnyStringView name, const
     WriteFile(Root() + u'/' + section.toString() + u'/' + name.toString(), text);
 }
 
-TForm1& MainWindowFixture::Open() {
-    window_ = std::make_unique<TForm1>(Root());
+MainWindow& MainWindowFixture::Open() {
+    window_ = std::make_unique<MainWindow>(Root());
     window_->show();
     window_->activateWindow();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace varmelik::testing {
 
@@ -77,7 +77,7 @@ public:
     void Entry(QAnyStringView section, QAnyStringView name, const QByteArray& text);
 
     // The main window on the database, shown and on screen.
-    TForm1& Open();
+    MainWindow& Open();
     template <class T>
     T* Find(const char* name) const {
         return Child<T>(window_.get(), name);
@@ -87,7 +87,7 @@ public:
 
 protected:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace varmelik::testing

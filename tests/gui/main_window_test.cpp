@@ -18,13 +18,13 @@
 #include <memory>
 
 #include "InfoDialog.h"
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
 #include "build_settings.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
-using varmelik::TForm1;
+using varmelik::MainWindow;
 
 // Receives what the program hands to the desktop to open.
 class UrlCatcher final : public QObject {
@@ -39,7 +39,7 @@ class MainWindowTest final : public QObject, public varmelik::testing::MainWindo
     Q_OBJECT
 
     void ChooseSection(const QString& name) {
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         const int index = chooser->findText(name);
         QVERIFY(index >= 0);
         // What a user's pick does: the chooser changes, then tells the window.
@@ -68,15 +68,15 @@ private slots:
     }
 
     void startupListsEverySectionAndEntryAndShowsTheWelcome() {
-        TForm1& window = Open();
+        MainWindow& window = Open();
         QCOMPARE(window.windowTitle(), QStringLiteral("Varmelik Cheats"));
         QCOMPARE(window.windowIcon().actualSize(QSize(90, 90)), QSize(90, 90));
-        for (const char* button : {"BitBtn1", "BitBtn2"}) {
+        for (const char* button : {"searchButton", "clearButton"}) {
             const QIcon icon = Find<QPushButton>(button)->icon();
             QCOMPARE(icon.actualSize(QSize(18, 18)), QSize(18, 18));
             QVERIFY(!icon.pixmap(18, QIcon::Disabled).isNull());
         }
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         QCOMPARE(chooser->count(), 4);  // "Все разделы", then the folders
         QCOMPARE(chooser->itemText(2), QStringLiteral("Alpha Two"));
         QCOMPARE(chooser->currentIndex(), -1);
@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(welcome[5], QString::fromUtf8(varmelik::kSiteUrl));
         QCOMPARE(welcome[17],
                  QStringLiteral("В данной версии в базе чит-коды для 7526 игр, в том числе:"));
-        QVERIFY(Find<QPlainTextEdit>("Memo1")->isReadOnly());
-        QCOMPARE(Find<QPlainTextEdit>("Memo1")->document()->defaultTextOption().alignment(),
+        QVERIFY(Find<QPlainTextEdit>("textView")->isReadOnly());
+        QCOMPARE(Find<QPlainTextEdit>("textView")->document()->defaultTextOption().alignment(),
                  Qt::AlignHCenter);
     }
 
@@ -97,13 +97,13 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("expected");
         const QStringList filtered{u"abc game.txt"_s, u"Another abc.txt"_s};
-        QTest::newRow("search box") << "Edit1" << filtered;
-        QTest::newRow("game list") << "ListBox1" << filtered;
-        QTest::newRow("text view") << "Memo1" << filtered;
-        QTest::newRow("section chooser") << "ComboBox1" << filtered;
-        QTest::newRow("search button") << "BitBtn1" << filtered;
+        QTest::newRow("search box") << "searchBox" << filtered;
+        QTest::newRow("game list") << "gameList" << filtered;
+        QTest::newRow("text view") << "textView" << filtered;
+        QTest::newRow("section chooser") << "sectionChooser" << filtered;
+        QTest::newRow("search button") << "searchButton" << filtered;
         QTest::newRow("clear button clears instead")
-            << "BitBtn2"
+            << "clearButton"
             << QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s,
                            u"Beta game.txt"_s};
     }
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QStringList, expected);
         Open();
         const QStringList all = Rows();
-        QTest::keyClicks(Find<QLineEdit>("Edit1"), QStringLiteral("abc"));
+        QTest::keyClicks(Find<QLineEdit>("searchBox"), QStringLiteral("abc"));
         QCOMPARE(Rows(), all);  // typing alone changes nothing
 
         auto* target = window_->findChild<QWidget*>(focus);
@@ -125,19 +125,19 @@ private slots:
     void searchIsCaseSensitiveAndMatchesCyrillicAsTyped() {
         Entry("Beta", "Игра про abc.txt", "x");
         Open();
-        auto* edit = Find<QLineEdit>("Edit1");
+        auto* edit = Find<QLineEdit>("searchBox");
         edit->insert(QStringLiteral("Игра"));  // QTest types Latin-1 only
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(Rows(), QStringList{u"Игра про abc.txt"_s});
         edit->setText(QStringLiteral("ABC"));
-        QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>("searchButton"), Qt::LeftButton);
         QCOMPARE(Rows(), QStringList{});
     }
 
     void escClearsTheSearchAndListsTheChosenSections() {
         Open();
         ChooseSection(QStringLiteral("Alpha"));
-        auto* edit = Find<QLineEdit>("Edit1");
+        auto* edit = Find<QLineEdit>("searchBox");
         QTest::keyClicks(edit, QStringLiteral("Zork"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(Rows(), QStringList{u"Zork.txt"_s});
@@ -148,7 +148,7 @@ private slots:
 
     void sectionChoiceNarrowsByContainmentAndKeepsTheText() {
         Open();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(list->model()->index(0, 0));
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
 
@@ -161,7 +161,7 @@ private slots:
 
     void chooserChangedByKeyboardRebuilds() {
         Open();
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         chooser->setFocus();
         QTest::keyClick(chooser, Qt::Key_Down);  // "Все разделы"
         QCOMPARE(Rows().size(), 4);
@@ -172,8 +172,8 @@ private slots:
 
     void typingInTheChooserDropsItDownAndEscClosesOnlyThat() {
         Open();
-        auto* chooser = Find<QComboBox>("ComboBox1");
-        auto* edit = Find<QLineEdit>("Edit1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
+        auto* edit = Find<QLineEdit>("searchBox");
         edit->setText(QStringLiteral("Zork"));
         chooser->setFocus();
         QTest::keyClick(chooser, Qt::Key_B);
@@ -188,7 +188,7 @@ private slots:
 
     void arrowKeysShowEachEntryInTurnReadAfresh() {
         Open();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(Text(), QStringLiteral("Alpha one"));
@@ -204,7 +204,7 @@ private slots:
     // Choose a section, search, pick a game and read it: with the mouse alone.
     void roadOfOneRequestByMouseAlone() {
         Open();
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         QTest::mouseClick(chooser, Qt::LeftButton);
         QTRY_VERIFY(chooser->view()->isVisible());
         QAbstractItemView* popup = chooser->view();
@@ -215,7 +215,7 @@ private slots:
         QTRY_VERIFY(!popup->isVisible());
         QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Zork.txt"_s, u"Another abc.txt"_s}));
 
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         const QRect row = list->visualRect(list->model()->index(2, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(Text(), QStringLiteral("two"));
@@ -223,9 +223,9 @@ private slots:
 
     // The same road with the keyboard alone, starting from the focus the window opens with.
     void roadOfOneRequestByKeyboardAlone() {
-        TForm1& window = Open();
+        MainWindow& window = Open();
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_L));
-        QWidget* chooser = Find<QComboBox>("ComboBox1");
+        QWidget* chooser = Find<QComboBox>("sectionChooser");
         while (QApplication::focusWidget() != chooser) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -239,12 +239,12 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(Text(), QStringLiteral("two"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Memo1"));
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("textView"));
     }
 
     void mouseClickOnARowShowsItsEntry() {
         Open();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         const QRect row = list->visualRect(list->model()->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(Text(), QStringLiteral("Zork\nsecond line"));
@@ -254,7 +254,7 @@ private slots:
         Section(QStringLiteral("Beta/A folder entry"));
         Open();
         const QString before = Text();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         varmelik::testing::BoxRecorder answers;
         list->setCurrentIndex(list->model()->index(3, 0));
         QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
@@ -271,8 +271,8 @@ private slots:
             huge += "line " + std::to_string(i) + " \xEA\xEE\xE4\r\n";  // "код" in Windows-1251
         }
         Entry("Beta", "Huge.txt", QByteArray::fromStdString(huge));
-        TForm1& window = Open();
-        auto* list = Find<QListView>("ListBox1");
+        MainWindow& window = Open();
+        auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(
             list->model()->index(static_cast<int>(Rows().indexOf(u"Huge.txt"_s)), 0));
         QVERIFY(window.EntryTextLoading());
@@ -322,12 +322,12 @@ private slots:
         }
         Entry("Beta", "Codes.txt", "Codes\r\n" + codes.toLatin1() + "\r\nend\r\n");
         Open();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(
             list->model()->index(static_cast<int>(Rows().indexOf(u"Codes.txt"_s)), 0));
         const QString expected = u"Codes\n"_s + codes + u"\nend"_s;
         QCOMPARE(Text(), expected);
-        auto* memo = Find<QPlainTextEdit>("Memo1");
+        auto* memo = Find<QPlainTextEdit>("textView");
         QCOMPARE(int(memo->wordWrapMode()), wrap);
         QCOMPARE(memo->document()->blockCount(), 3);
 
@@ -336,15 +336,15 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 
         QTest::keySequence(window_.get(), QKeySequence::Find);
-        QTest::keyClicks(Find<QLineEdit>("FindEdit"), needle);
-        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
-        QCOMPARE(Find<QLabel>("FindStatus")->text(), QString());
+        QTest::keyClicks(Find<QLineEdit>("findEdit"), needle);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
+        QCOMPARE(Find<QLabel>("findStatus")->text(), QString());
         QCOMPARE(memo->textCursor().selectedText(), needle);
     }
 
     void allSectionsListsEverySectionAgain() {
         Open();
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         QCOMPARE(chooser->itemText(0), u"Все разделы"_s);
         QCOMPARE(chooser->currentIndex(), -1);
         const QStringList all = Rows();
@@ -355,21 +355,21 @@ private slots:
         QCOMPARE(window_->Entries().EntryCount(), all.size());
         QCOMPARE(window_->Entries().EntryPaths()[3], "Beta/Beta game.txt");
         // A search within every section, and the chooser filled only once.
-        QTest::keyClicks(Find<QLineEdit>("Edit1"), u"abc"_s);
-        QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Return);
+        QTest::keyClicks(Find<QLineEdit>("searchBox"), u"abc"_s);
+        QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_Return);
         QCOMPARE(Rows(), (QStringList{u"abc game.txt"_s, u"Another abc.txt"_s}));
         QCOMPARE(chooser->count(), 4);
     }
 
     void windowOpensAsDesignedAndGrowsWithTheUser() {
-        TForm1& window = Open();
+        MainWindow& window = Open();
         window.adjustSize();
-        QCOMPARE(window.centralWidget()->size(), TForm1::kDesignedClient);
+        QCOMPARE(window.centralWidget()->size(), MainWindow::kDesignedClient);
         const auto geometry = [this](const char* name) { return Find<QWidget>(name)->geometry(); };
-        QCOMPARE(geometry("ListBox1"), QRect(0, 64, 281, 523));
-        QCOMPARE(geometry("Memo1"), QRect(288, 0, 561, 587));
-        const QList<const char*> fixed = {"Label1", "Label2",  "ComboBox1",
-                                          "Edit1",  "BitBtn1", "BitBtn2"};
+        QCOMPARE(geometry("gameList"), QRect(0, 64, 281, 523));
+        QCOMPARE(geometry("textView"), QRect(288, 0, 561, 587));
+        const QList<const char*> fixed = {"searchLabel", "sectionLabel", "sectionChooser",
+                                          "searchBox",   "searchButton", "clearButton"};
         QList<QRect> before;
         for (const char* name : fixed) {
             before << geometry(name);
@@ -377,15 +377,15 @@ private slots:
         QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
 
         window.resize(window.size() + QSize(300, 200));
-        QTRY_COMPARE(window.centralWidget()->size(), TForm1::kDesignedClient + QSize(300, 200));
-        QCOMPARE(geometry("ListBox1"), QRect(0, 64, 381, 723));
-        QCOMPARE(geometry("Memo1"), QRect(388, 0, 761, 787));
+        QTRY_COMPARE(window.centralWidget()->size(), MainWindow::kDesignedClient + QSize(300, 200));
+        QCOMPARE(geometry("gameList"), QRect(0, 64, 381, 723));
+        QCOMPARE(geometry("textView"), QRect(388, 0, 761, 787));
         for (int i = 0; i < fixed.size(); ++i) {
             QCOMPARE(geometry(fixed[i]), before[i]);
         }
         QTest::keySequence(&window, QKeySequence::Find);
-        QVERIFY(geometry("Memo1").contains(geometry("FindBar")));
-        QVERIFY(geometry("FindBar").bottom() > 760);
+        QVERIFY(geometry("textView").contains(geometry("findBar")));
+        QVERIFY(geometry("findBar").bottom() > 760);
     }
 
     void wholeNamesReachTooltipAndScreenReader() {
@@ -393,7 +393,7 @@ private slots:
             u"Shin Koihime Musou - Otome Ryouran ☆ Sangokushi Engi (Limited Edition, v1.02).txt"_s;
         Entry("Beta", longName, "text");
         Open();
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         const int row = static_cast<int>(Rows().indexOf(longName));
         const auto tooltipAt = [list](int at) {
             const QRect rect = list->visualRect(list->model()->index(at, 0));
@@ -421,14 +421,14 @@ private slots:
         const QUrl expected(QString::fromUtf8(varmelik::kProductUrl));
         QDesktopServices::setUrlHandler(expected.scheme(), &catcher, "open");
         Open();
-        Find<QAction>("N6")->trigger();
+        Find<QAction>("productPageAction")->trigger();
         QDesktopServices::unsetUrlHandler(expected.scheme());
         QCOMPARE(catcher.urls, QList<QUrl>{expected});
     }
 
     void minimiseMenuMinimisesTheWindow() {
-        TForm1& window = Open();
-        Find<QAction>("N3")->trigger();
+        MainWindow& window = Open();
+        Find<QAction>("minimizeAction")->trigger();
         QTRY_VERIFY(window.isMinimized());
     }
 
@@ -443,10 +443,10 @@ private slots:
         QTest::newRow("information windows")
             << "information-windows" << true << 0
             << u"shown 1\nwindows before 0\n"
-               "Form2 Внимание! made\nForm2 Внимание! kept\n"
-               "Form3 История версий made\nForm3 История версий kept\n"
-               "Form4 О программе... made\nForm4 О программе... kept\n"
-               "Form5 Благодарности made\nForm5 Благодарности kept"_s;
+               "NoticeDialog Внимание! made\nNoticeDialog Внимание! kept\n"
+               "HistoryDialog История версий made\nHistoryDialog История версий kept\n"
+               "AboutDialog О программе... made\nAboutDialog О программе... kept\n"
+               "CreditsDialog Благодарности made\nCreditsDialog Благодарности kept"_s;
         QTest::newRow("missing database")
             << "missing-root" << false << 1
             << "Невозможно открыть папку files|Varmelik Cheats|shown 0";
@@ -478,14 +478,15 @@ namespace {
 // Opens the four information windows from the main window's menu, twice each, closing each
 // as soon as it is up; prints how many information windows existed before, then each window
 // opened and whether it was made for this opening or kept from the last.
-void OpenEachInformationWindowTwice(const TForm1& main, QTextStream& out) {
+void OpenEachInformationWindowTwice(const MainWindow& main, QTextStream& out) {
     qsizetype before = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         before += qobject_cast<QDialog*>(widget) != nullptr;
     }
     out << "windows before " << before << Qt::endl;
     QWidget* last = nullptr;
-    for (const char* item : {"N7", "N7", "N8", "N8", "N5", "N5", "N9", "N9"}) {
+    for (const char* item : {"noticeAction", "noticeAction", "historyAction", "historyAction",
+                             "aboutAction", "aboutAction", "creditsAction", "creditsAction"}) {
         QWidget* opened = nullptr;
         QTimer::singleShot(0, [&opened] {
             opened = QApplication::activeModalWidget();
@@ -515,13 +516,13 @@ int RunProgram(QApplication& app, const QString& scenario) {
         }
         Q_UNUSED(modal);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<TForm1*>(widget)) {
+            if (auto* main = qobject_cast<MainWindow*>(widget)) {
                 out << "shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
                 if (scenario == QLatin1String("information-windows")) {
                     OpenEachInformationWindowTwice(*main, out);
                 }
                 if (scenario == QLatin1String("exit-menu")) {
-                    main->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+                    main->findChild<QAction*>(QStringLiteral("exitAction"))->trigger();
                 } else {
                     main->close();
                 }

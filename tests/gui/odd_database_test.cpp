@@ -19,14 +19,14 @@
 #include <map>
 
 #include "InfoDialog.h"
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
 #include "database_builder.h"
 #include "gui_support.h"
 
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
-using varmelik::TForm1;
+using varmelik::MainWindow;
 
 namespace {
 
@@ -86,7 +86,7 @@ struct Odd : varmelik::testing::MainWindowFixture {
         fs::create_directories(path.parent_path());
         Write(path.string(), bytes);
     }
-    QListView* List() const { return Find<QListView>("ListBox1"); }
+    QListView* List() const { return Find<QListView>("gameList"); }
     int Count() const { return List()->model()->rowCount(); }
     // The window on the database.
     using MainWindowFixture::Open;
@@ -101,11 +101,11 @@ struct Odd : varmelik::testing::MainWindowFixture {
         return QTest::qWaitFor([this] { return !window_->EntryTextLoading(); }, 60000);
     }
     void Search(const QString& text) {
-        auto* edit = Find<QLineEdit>("Edit1");
+        auto* edit = Find<QLineEdit>("searchBox");
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void Rebuild() { window_->BitBtn1Click(); }
+    void Rebuild() { window_->Search(); }
     bool OpenError() const {
         return !boxes.isEmpty() && boxes.last().startsWith(QStringLiteral("Cannot open file "));
     }
@@ -258,7 +258,7 @@ const std::vector<Row>& Rows() {
          },
          [](Odd&) {},
          [](Odd& o) {
-             auto* chooser = o.Find<QComboBox>("ComboBox1");
+             auto* chooser = o.Find<QComboBox>("sectionChooser");
              return chooser->count() == 2 &&
                     o.Rows() == QStringList{u"game.txt"_s};  // and "Все разделы"
          }},
@@ -308,7 +308,7 @@ const std::vector<Row>& Rows() {
              o.Rebuild();
          },
          [](Odd& o) {
-             auto* chooser = o.Find<QComboBox>("ComboBox1");
+             auto* chooser = o.Find<QComboBox>("sectionChooser");
              return chooser->count() == 2 && o.Count() == 1;  // and "Все разделы"
          },
          Disk::ChangedByRow},
@@ -404,7 +404,7 @@ private slots:
         test.make(odd_);
         const auto before = Snapshot(odd_.root);
 
-        const TForm1& window = odd_.Open();
+        const MainWindow& window = odd_.Open();
         test.act(odd_);
         const bool expected = test.expect(odd_);
         const auto after = Snapshot(odd_.root);
@@ -469,7 +469,7 @@ namespace {
 // search button. Prints the message it was shown; the process ends inside the rebuild.
 int LoseRoot(const QString& how) {
     varmelik::PrepareApplication();
-    TForm1 window;
+    MainWindow window;
     window.show();
     fs::remove_all("files");
     if (how == QLatin1String("replace")) {
@@ -477,7 +477,7 @@ int LoseRoot(const QString& how) {
     }
     varmelik::SetNextBoxAnswer(
         [](const QMessageBox& box) { QTextStream(stdout) << box.text() << Qt::endl; });
-    window.BitBtn1Click();
+    window.Search();
     return 0;  // not reached: the rebuild ends the process
 }
 

@@ -11,12 +11,12 @@
 
 #include <memory>
 
+#include "MainWindow.h"
 #include "Startup.h"
-#include "Unit1.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
-using varmelik::TForm1;
+using varmelik::MainWindow;
 using varmelik::testing::WriteFile;
 
 namespace {
@@ -50,7 +50,7 @@ class SearchTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 
     QString Root() const { return dir_->filePath(u"files"_s); }
     void Entry(const QString& section, const QString& name, const QByteArray& text) {
@@ -63,7 +63,7 @@ class SearchTest : public QObject {
     }
     QStringList Rows() const {
         QStringList rows;
-        const QAbstractItemModel* model = Find<QListView>("ListBox1")->model();
+        const QAbstractItemModel* model = Find<QListView>("gameList")->model();
         for (int i = 0; i < model->rowCount(); ++i) {
             rows << model->index(i, 0).data().toString();
         }
@@ -84,7 +84,7 @@ class SearchTest : public QObject {
         }
         return true;
     }
-    QLineEdit* Search() const { return Find<QLineEdit>("Edit1"); }
+    QLineEdit* Search() const { return Find<QLineEdit>("searchBox"); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     void SearchNames(const QString& text) {
         Search()->setFocus();
@@ -94,12 +94,12 @@ class SearchTest : public QObject {
     // Ctrl+Shift+F, the phrase, Enter; waits for the result.
     void SearchTexts(const QString& phrase) {
         QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-        QVERIFY(Find<QCheckBox>("FindEverywhere")->isChecked());
-        Find<QLineEdit>("FindEdit")->setText(phrase);
-        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QVERIFY(Find<QCheckBox>("findEverywhere")->isChecked());
+        Find<QLineEdit>("findEdit")->setText(phrase);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
         QTRY_VERIFY(!window_->TextSearchRunning());
     }
-    QString Status() const { return Find<QLabel>("FindStatus")->text(); }
+    QString Status() const { return Find<QLabel>("findStatus")->text(); }
 
 private slots:
     void initTestCase() { varmelik::PrepareApplication(); }
@@ -115,7 +115,7 @@ private slots:
         Entry(u"PC (RUS)"_s, u"Марио.txt"_s, "\xC2\xFB\xE1\xEE\xF0 \xF3\xF0\xEE\xE2\xED\xFF\r\n");
         Entry(u"PC (RUS)"_s, u"Тетрис.txt"_s, "ВЫБОР УРОВНЯ: F1\n");
         Entry(u"PC (RUS)"_s, u"Пустая.txt"_s, "");
-        window_ = std::make_unique<TForm1>(Root());
+        window_ = std::make_unique<MainWindow>(Root());
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, offered);
         QFETCH(QString, inEveryText);
-        auto* offer = Find<QPushButton>("CaseOffer");
+        auto* offer = Find<QPushButton>("caseOffer");
         SearchNames(typed);
         QCOMPARE(Rows(), QStringList());
         QVERIFY(offer->isVisible());
@@ -173,10 +173,10 @@ private slots:
     void noOfferWhereTheOtherCaseFindsNothingEither() {
         SearchNames(u"Metroid"_s);
         QCOMPARE(Rows(), QStringList());
-        QVERIFY(!Find<QPushButton>("CaseOffer")->isVisible());
+        QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
         SearchNames(u"Mario"_s);  // found as typed: nothing to offer
         QCOMPARE(Rows().size(), 2);
-        QVERIFY(!Find<QPushButton>("CaseOffer")->isVisible());
+        QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
     }
 
     void phraseFindsTheGamesWhoseTextsHoldIt_data() {
@@ -204,9 +204,9 @@ private slots:
             return;
         }
         // A game found opens on its first match, visible; F3 goes on within the text.
-        auto* list = Find<QListView>("ListBox1");
+        auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(list->model()->index(0, 0));
-        auto* memo = Find<QPlainTextEdit>("Memo1");
+        auto* memo = Find<QPlainTextEdit>("textView");
         QTRY_COMPARE(memo->textCursor().selectedText().toLower(), phrase.toLower());
         QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
     }
@@ -221,7 +221,7 @@ private slots:
 
         // The other-case offer lists the games of the search it was made for.
         SearchNames(u"mario"_s);
-        auto* offer = Find<QPushButton>("CaseOffer");
+        auto* offer = Find<QPushButton>("caseOffer");
         QVERIFY(offer->isVisible());
         Search()->setText(u"zelda"_s);
         QTest::mouseClick(offer, Qt::LeftButton);
@@ -229,7 +229,7 @@ private slots:
     }
 
     void phraseSearchStaysWithinTheChosenSectionAndNameSearch() {
-        auto* chooser = Find<QComboBox>("ComboBox1");
+        auto* chooser = Find<QComboBox>("sectionChooser");
         chooser->setCurrentIndex(chooser->findText(u"NES (ENG)"_s));
         emit chooser->activated(chooser->currentIndex());
         SearchNames(u"Super"_s);
@@ -252,22 +252,22 @@ private slots:
     void escCancelsAndLeavesTheListAsItWas() {
         const QStringList before = Rows();
         QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-        Find<QLineEdit>("FindEdit")->setText(u"level"_s);
+        Find<QLineEdit>("findEdit")->setText(u"level"_s);
         // The result comes back through the event loop, so Esc before it returns cancels.
-        QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Return);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
         QVERIFY(window_->TextSearchRunning());
         QTest::keyClick(Focused(), Qt::Key_Escape);
         QVERIFY(!window_->TextSearchRunning());
         QTest::qWait(100);
         QCOMPARE(Rows(), before);
         QVERIFY(PathsMatchRows());
-        QVERIFY(Find<QWidget>("FindBar")->isVisible());
+        QVERIFY(Find<QWidget>("findBar")->isVisible());
 
         // Then Esc closes the bar, and the next one clears the search as always.
         SearchTexts(u"level select"_s);
         QCOMPARE(Rows().size(), 2);
         QTest::keyClick(Focused(), Qt::Key_Escape);
-        QVERIFY(!Find<QWidget>("FindBar")->isVisible());
+        QVERIFY(!Find<QWidget>("findBar")->isVisible());
         QTest::keyClick(Focused(), Qt::Key_Escape);
         QCOMPARE(Rows(), before);
     }
@@ -305,7 +305,7 @@ private slots:
 
     void findBarControlsAreReachable() {
         QTest::keySequence(window_.get(), QKeySequence::Find);
-        QVERIFY(!Find<QCheckBox>("FindEverywhere")->isChecked());
+        QVERIFY(!Find<QCheckBox>("findEverywhere")->isChecked());
         QVERIFY(ReachableByName(window_.get(), u"Во всех играх"_s, QAccessible::CheckBox));
     }
 };

@@ -1,0 +1,207 @@
+#include "Startup.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "AboutDialog.h"
+#include "CreditsDialog.h"
+#include "HistoryDialog.h"
+#include "InfoDialog.h"
+#include "MainWindow.h"
+#include "NoticeDialog.h"
+#include "build_settings.h"
+#include "directory.h"
+#include "text_encoding.h"
+
+namespace varmelik {
+namespace {
+
+constexpr char kProgramName[] = "Varmelik Cheats";
+
+// The word of `arguments` that the parser took as FOLDER. Only one word may be FOLDER, and any
+// other word that reads the same is an option the parser acted on first, so the last one is it.
+QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder) {
+    const auto last = std::find_if(
+        arguments.crbegin(), arguments.crend(),
+        [&folder](const QByteArray& word) { return QFile::decodeName(word) == folder; });
+    return last != arguments.crend() ? *last : QFile::encodeName(folder);
+}
+
+// Whether a person can read what goes to standard error: a console on Windows, a terminal on
+// standard error elsewhere.
+bool HasTerminal() {
+#ifdef _WIN32
+    return GetConsoleWindow() != nullptr;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace
+
+void PrepareApplication() {
+    // The title captions every message box.
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
+    // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.varmelik.Cheats"));
+    // The windows were laid out in these fonts; the Liberation fonts share their metrics.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The interface is Russian; its translation adds the forms a number asks of the word after
+    // it. Installed once per application object, even when called again.
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("varmelik_ru");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* russian = new QTranslator(app);
+        russian->setObjectName(name);
+        if (russian->load(QStringLiteral(":/i18n/varmelik_ru.qm"))) {
+            QCoreApplication::installTranslator(russian);
+        }
+    }
+}
+
+StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Browses an offline database of video-game cheat codes."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("FOLDER"),
+        QStringLiteral("The database folder, or the folder that holds it as \"files\" "
+                       "(default: \"files\" in the working directory)."),
+        QStringLiteral("[FOLDER]"));
+
+    QStringList words{QStringLiteral("varmelik-cheats")};
+    for (const QByteArray& argument : arguments) {
+        words << QFile::decodeName(argument);
+    }
+    StartupChoice choice;
+    const auto refuse = [&choice](const QString& why) {
+        choice.action = StartupChoice::Action::Refuse;
+        choice.text = QStringLiteral("varmelik-cheats: ") + why;
+        return choice;
+    };
+    if (!parser.parse(words)) {
+        return refuse(parser.errorText());
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        choice.action = StartupChoice::Action::Print;
+        choice.text = parser.helpText();
+        return choice;
+    }
+    if (parser.isSet(version)) {
+        choice.action = StartupChoice::Action::Print;
+        choice.text = QString::fromUtf8(kProgramName) + u' ' + QString::fromUtf8(kVersion) + u'\n';
+        return choice;
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) {
+        return refuse(QStringLiteral("only one FOLDER may be given."));
+    }
+    if (folders.isEmpty()) {
+        choice.root = "files";
+        choice.label = "files";
+        return choice;
+    }
+
+    const QByteArray given = FolderBytes(arguments, folders.front());
+    choice.label = DisplayPath(given.toStdString());
+    choice.root = given.toStdString();
+    // "db/" is "db": the paths built on the root then read as usual.
+    while (choice.root.size() > 1 &&
+           (choice.root.back() == '/' || choice.root.back() == kPathSeparator)) {
+        choice.root.pop_back();
+    }
+    if (!given.isEmpty() && !cwd.empty() && !QDir::isAbsolutePath(folders.front())) {
+        choice.root = JoinPath(cwd, choice.root);
+    }
+    if (!given.isEmpty() && HoldsDatabase(choice.root)) {
+        // The message about a database that cannot be opened names the folder tried.
+        std::string shown = choice.label;
+        while (shown.size() > 1 && (shown.back() == '/' || shown.back() == kPathSeparator)) {
+            shown.pop_back();
+        }
+        choice.label = JoinPath(shown, "files");
+        choice.root = JoinPath(choice.root, "files");
+    }
+    return choice;
+}
+
+int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
+    PrepareApplication();
+
+    std::error_code noCwd;  // then a relative FOLDER is left for the system to resolve
+    const StartupChoice choice =
+        ResolveDatabase(arguments, std::filesystem::current_path(noCwd).string());
+    switch (choice.action) {
+        case StartupChoice::Action::Print:
+#ifdef _WIN32
+            // A program without a console prints where nobody reads, as Qt's own parser knows.
+            if (!HasTerminal()) {
+                ShowTitledBox(nullptr, QMessageBox::Information, choice.text.trimmed());
+                return 0;
+            }
+#endif
+            QTextStream(stdout) << choice.text;
+            return 0;
+        case StartupChoice::Action::Refuse:
+            QTextStream(stderr) << choice.text << u'\n';
+            // Started from a desktop entry or a file manager, nobody reads standard error.
+            if (!HasTerminal()) {
+                ShowTitledBox(nullptr, QMessageBox::Warning, choice.text);
+            }
+            return 2;
+        case StartupChoice::Action::Run:
+            break;
+    }
+
+    MainWindow window(choice.root, choice.label);
+    window.AttachDialogs({
+        [] { return std::make_unique<NoticeDialog>(); },
+        [] { return std::make_unique<HistoryDialog>(); },
+        [] { return std::make_unique<AboutDialog>(); },
+        [] { return std::make_unique<CreditsDialog>(); },
+    });
+    // The title stays the program's; the section chooser says where its sections come from.
+    if (auto* chooser = window.findChild<QComboBox*>(QStringLiteral("sectionChooser"))) {
+        chooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
+            QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(choice.root))))));
+    }
+
+    // Centred on the primary screen when first shown.
+    window.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    }
+    window.show();
+    return app.exec();
+}
+
+}  // namespace varmelik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <string>
+
+class QApplication;
+
+namespace varmelik {
+
+// The title, icon and fonts every window of the program relies on; call once after the
+// application object exists and before any window is built.
+void PrepareApplication();
+
+// What the command line asks for.
+struct StartupChoice {
+    enum class Action {
+        Run,    // open the database at `root`
+        Print,  // print `text` on standard output (help, version) and end with status 0
+        Refuse  // print `text` on standard error (a usage error) and end with status 2
+    };
+    Action action = Action::Run;
+    std::string root;   // the database folder, as bytes for the file system
+    std::string label;  // how the message about an unopenable database names it (UTF-8)
+    QString text;
+};
+
+// Reads `varmelik-cheats [FOLDER]`. `arguments` are the words after the program's name as the
+// system passed them: on Linux a folder's name is any bytes, so it must not go through a QString.
+// With no FOLDER the database is "files" in the working directory. FOLDER is the database
+// itself, or the folder holding it when it has a sub-folder "files"; a relative FOLDER is taken
+// from `cwd` (bytes; empty leaves it relative). A FOLDER that cannot be opened is still the
+// choice: opening it shows the message naming it.
+StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd);
+
+// The program from its first window to its exit status: reads the command line (see
+// ResolveDatabase), builds the main window (which scans the database, or ends the
+// process with status 1 when it cannot be opened), shows the main window and runs the event loop.
+// Returns the event loop's status: 0 once the main window is closed or "Выход" is chosen.
+int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments = {});
+
+}  // namespace varmelik

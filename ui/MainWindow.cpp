@@ -1,0 +1,439 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ErrorReport.h"
+#include "InfoDialog.h"
+#include "TextForDisplay.h"
+#include "build_settings.h"
+#include "text_encoding.h"
+#include "ui_MainWindow.h"
+
+namespace varmelik {
+namespace {
+
+std::string ToNameBytes(const QString& text) {
+    return NameFromDisplay(text.toStdU16String());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& root, QWidget* parent)
+    : MainWindow(QFile::encodeName(root).toStdString(),
+                 DisplayPath(QFile::encodeName(root).toStdString()), parent) {}
+
+MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      root_(root),
+      label_(label),
+      catalogue_(*this, std::move(root), std::move(label)) {
+    ui_->setupUi(this);
+    // Opens at the designed size; the user may enlarge it (PlaceControls).
+    ui_->centralWidget->installEventFilter(this);
+    ui_->sectionChooser->addItem(kAllSections.toString());
+    ui_->sectionChooser->setCurrentIndex(-1);
+
+    ui_->gameList->setModel(&games_);
+    connect(ui_->gameList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::ShowEntry);
+
+    QTextOption centred(Qt::AlignHCenter);
+    centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui_->textView->document()->setDefaultTextOption(centred);
+    ui_->textView->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
+
+    memoFont_ = ui_->textView->font();
+    entryText_ = new SlicedText(ui_->textView);
+    finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
+                          ui_->textView);
+    ui_->gameList->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
+    ui_->searchBox->installEventFilter(this);
+    ui_->textView->installEventFilter(this);
+    AddShortcuts();
+
+    textSearch_ = new TextSearchWorker(this);
+    textSearchProgress_ = new QTimer(this);
+    connect(finder_, &FindBar::EverywhereRequested, this, &MainWindow::StartTextSearch);
+    connect(textSearch_, &TextSearchWorker::Finished, this, &MainWindow::ListTextSearchResult);
+    connect(textSearch_, &TextSearchWorker::Failed, this, [this](const std::exception_ptr& error) {
+        // The list stays as it was, as after Esc.
+        textSearchProgress_->stop();
+        candidates_ = PathTable(0);
+        finder_->SetStatus(QStringLiteral("поиск прерван"));
+        ReportException(error);
+    });
+    connect(textSearchProgress_, &QTimer::timeout, this, &MainWindow::ShowTextSearchProgress);
+    connect(entryText_, &SlicedText::Loaded, this, [this] {
+        // A game found by its text opens on the first match.
+        if (phraseListed_) {
+            finder_->FindFirst(searchedPhrase_);
+        }
+    });
+    connect(ui_->caseOffer, &QPushButton::clicked, this,
+            [this] { RebuildNames(NameMatch::IgnoreCase); });
+
+    ui_->sectionChooser->installEventFilter(this);
+    connect(ui_->sectionChooser, &QComboBox::activated, this, &MainWindow::ChooseSection);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
+    connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
+    connect(ui_->minimizeAction, &QAction::triggered, this, &MainWindow::Minimize);
+    connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::Quit);
+    connect(ui_->aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(ui_->productPageAction, &QAction::triggered, this, &MainWindow::OpenProductPage);
+    connect(ui_->noticeAction, &QAction::triggered, this, &MainWindow::ShowNotice);
+    connect(ui_->historyAction, &QAction::triggered, this, &MainWindow::ShowHistory);
+    connect(ui_->creditsAction, &QAction::triggered, this, &MainWindow::ShowCredits);
+
+    ListOnOpening();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ListOnOpening() {
+    Rebuild();
+}
+
+void MainWindow::Search() {
+    Rebuild();
+}
+
+void MainWindow::Rebuild() {
+    appliedSearch_ = ToNameBytes(ui_->searchBox->text());
+    RebuildNames(NameMatch::ExactCase);
+}
+
+void MainWindow::RebuildNames(NameMatch match) {
+    // Any name search ends a search in the texts.
+    CancelTextSearch();
+    phraseListed_ = false;
+    nameMatch_ = match;
+    nameListing_ = PathTable(0);
+    nameListingCount_ = 0;
+    catalogue_.RebuildCatalogue(match);
+    nameListing_ = catalogue_.EntryPaths();
+    nameListingCount_ = catalogue_.EntryCount();
+    OfferOtherCase();
+}
+
+void MainWindow::OfferOtherCase() {
+    // An empty result says so in the list's place until the next rebuild; when the search text
+    // in other letter case would find games, a button below offers them for this search.
+    const bool empty = games_.rowCount() == 0;
+    ui_->gameList->ShowEmptyMessage(empty);
+    const int others = catalogue_.FoldedMatchCount();
+    const bool offer = empty && others > 0;
+    if (offer) {
+        const QString text = QStringLiteral("Искать без учёта регистра (%1)").arg(others);
+        ui_->caseOffer->setText(text);
+        ui_->caseOffer->setAccessibleName(text);
+        ui_->caseOffer->raise();
+    }
+    ui_->caseOffer->setVisible(offer);
+}
+
+void MainWindow::StartTextSearch(const QString& phrase) {
+    CancelTextSearch();
+    // The games the last name search listed (in either letter case if the user took that
+    // offer); the worker keeps the only copy of their paths, the names stay in shared blocks.
+    candidates_ = nameListing_;
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(nameListingCount_));
+    for (int i = 0; i < nameListingCount_; ++i) {
+        paths.push_back(candidates_[static_cast<size_t>(i)]);
+    }
+    searchedPhrase_ = phrase;
+    phraseListed_ = false;
+    finder_->SetStatus(QString());
+    textSearch_->Start(root_, std::move(paths), phrase.toStdString());
+    // Progress shows only when the search takes long enough to be noticed.
+    textSearchProgress_->start(200);
+}
+
+void MainWindow::ShowTextSearchProgress() {
+    const FullTextProgress progress = textSearch_->Progress();
+    QString text =
+        QStringLiteral("просмотрено: %1, найдено: %2").arg(progress.scanned).arg(progress.found);
+    if (progress.unreadable > 0) {
+        text += QStringLiteral(", не прочитано: %1").arg(progress.unreadable);
+    }
+    finder_->SetStatus(text);
+    textSearchProgress_->start(100);
+}
+
+void MainWindow::ListTextSearchResult(const FullTextResult& result) {
+    textSearchProgress_->stop();
+    catalogue_.ListEntries(candidates_, result.matches);
+    candidates_ = PathTable(0);
+    phraseListed_ = true;
+    ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
+    ui_->caseOffer->hide();
+    QString text = tr("найдено в %n играх", nullptr, static_cast<int>(result.matches.size()));
+    if (result.unreadable > 0) {
+        text += QStringLiteral(", не прочитано: %1").arg(result.unreadable);
+    }
+    finder_->SetStatus(text);
+}
+
+bool MainWindow::CancelTextSearch() {
+    if (!textSearch_->Running()) {
+        return false;
+    }
+    textSearch_->Cancel();
+    textSearchProgress_->stop();
+    candidates_ = PathTable(0);
+    finder_->SetStatus(QStringLiteral("поиск прерван"));
+    return true;
+}
+
+void MainWindow::AddShortcuts() {
+    const auto add = [this](const QList<QKeySequence>& keys, auto slot) {
+        for (const QKeySequence& key : keys) {
+            connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
+        }
+    };
+    add({QKeySequence::Find}, [this] { finder_->Open(); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { finder_->Open(true); });
+    add({QKeySequence(Qt::Key_F3)}, [this] { finder_->Next(); });
+    add({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { finder_->Previous(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        [this] { FocusSearch(); });
+    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
+    add({QKeySequence::ZoomOut}, [this] { Zoom(-1); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
+}
+
+void MainWindow::FocusSearch() {
+    ui_->searchBox->setFocus(Qt::ShortcutFocusReason);
+    ui_->searchBox->selectAll();
+}
+
+void MainWindow::Zoom(int steps) {
+    // For this run only: nothing is stored.
+    if (steps == 0) {
+        ui_->textView->setFont(memoFont_);
+    } else if (steps > 0) {
+        ui_->textView->zoomIn(steps);
+    } else {
+        ui_->textView->zoomOut(-steps);
+    }
+}
+
+void MainWindow::ClearSearch() {
+    ui_->searchBox->clear();
+    Search();
+}
+
+void MainWindow::ChooseSection() {
+    Rebuild();
+}
+
+void MainWindow::ShowEntry() {
+    catalogue_.ShowEntry();
+}
+
+void MainWindow::Minimize() {
+    showMinimized();
+}
+
+void MainWindow::Quit() {
+    QApplication::quit();
+}
+
+void MainWindow::ShowAbout() {
+    ShowModal(about_);
+}
+
+void MainWindow::OpenProductPage() {
+    // Whether a browser was found is not reported, as with any link.
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductUrl)));
+}
+
+void MainWindow::ShowNotice() {
+    ShowModal(notice_);
+}
+
+void MainWindow::ShowHistory() {
+    ShowModal(history_);
+}
+
+void MainWindow::ShowCredits() {
+    ShowModal(credits_);
+}
+
+void MainWindow::AttachDialogs(const Dialogs& dialogs) {
+    notice_ = {dialogs.notice, nullptr};
+    history_ = {dialogs.history, nullptr};
+    about_ = {dialogs.about, nullptr};
+    credits_ = {dialogs.credits, nullptr};
+}
+
+void MainWindow::ShowModal(InfoWindow& info) {
+    if (!info.window && info.make) {
+        info.window = info.make();
+    }
+    if (info.window) {
+        info.window->exec();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Keys no control wanted: Enter searches and Esc clears the search, as the default and cancel
+    // buttons of a dialog do. A focused button takes Enter itself (autoDefault).
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                Search();
+                return;
+            case Qt::Key_Escape:
+                // Esc stops a search in the texts, then closes the find bar; only then does it
+                // clear the search.
+                if (CancelTextSearch()) {
+                    return;
+                }
+                if (finder_->IsOpen()) {
+                    finder_->Close();
+                } else {
+                    ClearSearch();
+                }
+                return;
+            default:
+                break;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::PlaceControls() {
+    // The controls above the list keep their places; the list takes a third of the width gained
+    // and all the height, the text view the rest.
+    const QSize size = ui_->centralWidget->size();
+    const int wider = std::max(0, size.width() - kDesignedClient.width());
+    const int taller = std::max(0, size.height() - kDesignedClient.height());
+    const QRect list(0, 64, 281 + wider / 3, 523 + taller);
+    ui_->gameList->setGeometry(list);
+    const int textLeft = list.right() + 8;
+    ui_->textView->setGeometry(textLeft, 0, size.width() - textLeft, size.height());
+    // The find bar sits at the text view's bottom right, clear of its scroll bar.
+    const QRect text = ui_->textView->geometry();
+    ui_->findBar->move(text.right() - 18 - ui_->findBar->width(),
+                       text.bottom() - 2 - ui_->findBar->height());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
+        PlaceControls();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier;
+        // Down from the search box moves into a non-empty list and selects its first game.
+        if (watched == ui_->searchBox && plain && key->key() == Qt::Key_Down &&
+            games_.rowCount() > 0) {
+            ui_->gameList->setFocus(Qt::TabFocusReason);
+            ui_->gameList->setCurrentIndex(games_.index(0));
+            return true;
+        }
+        // In the text view Home and End go to the top and the bottom, as in any reader.
+        if (watched == ui_->textView && plain &&
+            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            const bool home = key->key() == Qt::Key_Home;
+            ui_->textView->moveCursor(home ? QTextCursor::Start : QTextCursor::End);
+            QScrollBar* bar = ui_->textView->verticalScrollBar();
+            bar->setValue(home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+    }
+    // The section chooser drops down as soon as a character is typed, without picking an item.
+    if (watched == ui_->sectionChooser && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            ui_->sectionChooser->showPopup();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ClearGameList() {
+    games_.Clear();
+}
+
+void MainWindow::AppendGameRows(SharedGameNames names) {
+    games_.Append(std::move(names));
+}
+
+int MainWindow::SelectedGameRow() const {
+    return ui_->gameList->SelectedRow();
+}
+
+// The chooser's first item, "Все разделы", is the window's own: the catalogue sees only the
+// folders, and choosing it reads as no choice made.
+int MainWindow::SectionItemCount() const {
+    return ui_->sectionChooser->count() - 1;
+}
+
+void MainWindow::ClearSectionItems() {
+    while (ui_->sectionChooser->count() > 1) {
+        ui_->sectionChooser->removeItem(ui_->sectionChooser->count() - 1);
+    }
+}
+
+void MainWindow::AppendSectionItem(const std::string& name) {
+    // A combo box selects its first item by itself; the chooser keeps what the user chose.
+    const int chosen = ui_->sectionChooser->currentIndex();
+    ui_->sectionChooser->addItem(QString::fromStdU16String(DisplayName(name)),
+                                 QByteArray::fromStdString(name));
+    ui_->sectionChooser->setCurrentIndex(chosen);
+}
+
+int MainWindow::SelectedSectionIndex() const {
+    return std::max(-1, ui_->sectionChooser->currentIndex() - 1);
+}
+
+std::string MainWindow::SectionText() const {
+    const QVariant bytes = ui_->sectionChooser->currentData();
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : std::string();
+}
+
+std::string MainWindow::SearchText() const {
+    return appliedSearch_;
+}
+
+void MainWindow::SetEntryText(std::string text) {
+    QString shown = DecodeForView(text);
+    text = std::string();  // the bytes are not needed once decoded
+    entryText_->Show(std::move(shown));
+}
+
+void MainWindow::ShowMessage(const std::string& text) {
+    ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
+                  QString::fromStdString(text));
+}
+
+void MainWindow::ShowError(const std::string& text) {
+    ShowTitledBox(this, QMessageBox::Critical, QString::fromStdString(text));
+}
+
+void MainWindow::ExitProcess(int status) {
+    TerminateNow(status);
+}
+
+}  // namespace varmelik

@@ -1,0 +1,154 @@
+#pragma once
+
+// The main window and how data flows through it. Choosing a section (sectionChooser), searching
+// (searchButton, Enter) or clearing the search (clearButton, Esc) runs the catalogue's rebuild:
+// it reads the chosen section and the applied search text through MainWindowPort, scans the
+// database folder and hands the matching names back through the port, which puts them into the
+// list model (GameListModel, shown by gameList). Selecting a row (ShowEntry) makes the catalogue
+// read that entry's file; its bytes come back through SetEntryText, are decoded for display
+// (DecodeForView) and go into the text view (textView) in slices (SlicedText). The search in
+// every text (the find bar's "Во всех играх") looks through the games of the last name listing on
+// a worker thread (TextSearchWorker) and lists those found. The catalogue has no Qt: every string
+// crossing the port is the file system's bytes.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+#include "FindBar.h"
+#include "GameListView.h"
+#include "SlicedText.h"
+#include "TextSearchWorker.h"
+#include "catalogue.h"
+#include "main_window_port.h"
+
+namespace Ui {
+class MainWindow;
+}
+class QDialog;
+
+namespace varmelik {
+
+// Makes one information window. Each is made when the user first opens it, not at start-up,
+// where it would delay the main window, and is kept for the next opening.
+using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
+
+struct Dialogs {
+    DialogMaker notice;   // NoticeDialog
+    DialogMaker history;  // HistoryDialog
+    DialogMaker about;    // AboutDialog
+    DialogMaker credits;  // CreditsDialog
+};
+
+// The main window: section chooser, search box, game list and text view.
+class MainWindow final : public QMainWindow, public MainWindowPort {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+public:
+    // The client area below the menu bar as designed; the window opens at this size.
+    static constexpr QSize kDesignedClient{849, 587};
+    // The chooser's first item, which lists every section again.
+    static constexpr QStringView kAllSections = u"Все разделы";
+
+    // Builds the window hidden and fills it from the database under `root` (ListOnOpening); when
+    // the root cannot be opened, shows the message and ends the process with status 1.
+    explicit MainWindow(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
+    // The same on a root given as bytes; `label` names it in that message.
+    MainWindow(std::string root, std::string label, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void AttachDialogs(const Dialogs& dialogs);
+    const Catalogue& Entries() const { return catalogue_; }
+    const GameListModel& Games() const { return games_; }
+    // True while a long entry text is still going into the text view.
+    bool EntryTextLoading() const { return entryText_->Loading(); }
+    // True while the games' texts are searched ("Во всех играх").
+    bool TextSearchRunning() const { return textSearch_->Running(); }
+
+    // MainWindowPort
+    void ClearGameList() override;
+    void AppendGameRows(SharedGameNames names) override;
+    int SelectedGameRow() const override;
+    int SectionItemCount() const override;
+    void ClearSectionItems() override;
+    void AppendSectionItem(const std::string& name) override;
+    int SelectedSectionIndex() const override;
+    std::string SectionText() const override;
+    std::string SearchText() const override;
+    void SetEntryText(std::string text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    [[noreturn]] void ExitProcess(int status) override;
+
+public slots:
+    // The first rebuild, run once the window is built.
+    void ListOnOpening();
+    // Search (the check-mark button, or Enter): rebuilds the list.
+    void Search();
+    // Clear the search (the crossed-out button, or Esc): empties the search box, then searches.
+    void ClearSearch();
+    // A section chosen in the chooser: rebuilds the list.
+    void ChooseSection();
+    // The selected game changed: shows its entry, read afresh from disk.
+    void ShowEntry();
+    // Menus "Файл" (fileMenu) and "Справка" (helpMenu); the information windows open modally.
+    void Minimize();         // "Свернуть": minimises the window
+    void Quit();             // "Выход": ends the program
+    void ShowAbout();        // "О программе": the about window (AboutDialog)
+    void OpenProductPage();  // "Сайт программы": opens the product page in the browser
+    void ShowNotice();       // "Внимание!": the no-guarantee notice (NoticeDialog)
+    void ShowHistory();      // "История версий": the version history (HistoryDialog)
+    void ShowCredits();      // "Благодарности": the credits (CreditsDialog)
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // An information window: how to make it, and the window once made.
+    struct InfoWindow {
+        DialogMaker make;
+        std::unique_ptr<QDialog> window;
+    };
+    static void ShowModal(InfoWindow& info);
+    void Rebuild();
+    void RebuildNames(NameMatch match);
+    void AddShortcuts();
+    void FocusSearch();
+    void Zoom(int steps);
+    void PlaceControls();
+    void StartTextSearch(const QString& phrase);
+    void ShowTextSearchProgress();
+    void ListTextSearchResult(const FullTextResult& result);
+    bool CancelTextSearch();
+    void OfferOtherCase();
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    GameListModel games_;
+    FindBar* finder_ = nullptr;
+    SlicedText* entryText_ = nullptr;
+    TextSearchWorker* textSearch_ = nullptr;
+    QTimer* textSearchProgress_ = nullptr;
+    QString searchedPhrase_;     // the phrase of the text search running or last listed
+    bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
+    NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
+    // The search text as last applied (Enter, the buttons, a section change): what rebuilds
+    // match, so text typed since changes nothing until it is applied.
+    std::string appliedSearch_;
+    // The games the last name search listed, in list order: what a text search looks through,
+    // also once the list shows a text search's result.
+    PathTable nameListing_{0};
+    int nameListingCount_ = 0;
+    PathTable candidates_{0};  // what the running text search looks through, in list order
+    std::string root_;
+    std::string label_;
+    QFont memoFont_;
+    Catalogue catalogue_;
+    InfoWindow notice_;
+    InfoWindow history_;
+    InfoWindow about_;
+    InfoWindow credits_;
+};
+
+}  // namespace varmelik

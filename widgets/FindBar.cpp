@@ -1,0 +1,130 @@
+#include "FindBar.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "TextView.h"
+
+namespace varmelik {
+
+FindBar::FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
+                 TextView* view)
+    : QObject(bar), bar_(bar), edit_(edit), everywhere_(everywhere), status_(status), view_(view) {
+    edit_->installEventFilter(this);
+    connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
+    connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
+}
+
+bool FindBar::IsOpen() const {
+    return bar_->isVisible();
+}
+
+void FindBar::Open(bool everywhere) {
+    everywhere_->setChecked(everywhere);
+    view_->ReserveBottom(view_->geometry().bottom() - bar_->geometry().top() + 1);
+    bar_->show();
+    bar_->raise();
+    edit_->setFocus(Qt::ShortcutFocusReason);
+    edit_->selectAll();
+}
+
+void FindBar::Close() {
+    bar_->hide();
+    view_->ReserveBottom(0);
+    status_->clear();
+    view_->setExtraSelections({});
+    highlighted_.clear();
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::Next() {
+    Find(false);
+}
+
+void FindBar::Previous() {
+    Find(true);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    // Enter belongs to the find bar while it has the focus, not to the game search.
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (everywhere_->isChecked() && !edit_->text().isEmpty()) {
+                emit EverywhereRequested(edit_->text());
+            } else {
+                Find(key->modifiers() & Qt::ShiftModifier);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FindBar::FindFirst(const QString& term) {
+    // What the bar says of the search that led here stays up.
+    const QString status = status_->text();
+    edit_->setText(term);
+    view_->moveCursor(QTextCursor::Start);
+    Find(false);
+    if (status_->text().isEmpty()) {
+        status_->setText(status);
+    }
+}
+
+void FindBar::SetStatus(const QString& text) {
+    status_->setText(text);
+}
+
+void FindBar::Find(bool backward) {
+    const QString term = edit_->text();
+    if (term.isEmpty()) {
+        Open();
+        return;
+    }
+    QTextDocument* document = view_->document();
+    const QTextDocument::FindFlags flags =
+        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor found = document->find(term, view_->textCursor(), flags);
+    if (found.isNull()) {
+        // Wrap around to the other end.
+        QTextCursor from(document);
+        from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+        found = document->find(term, from, flags);
+    }
+    if (found.isNull()) {
+        status_->setText(QStringLiteral("не найдено"));
+        view_->setExtraSelections({});
+        highlighted_.clear();
+        return;
+    }
+    status_->clear();
+    view_->setTextCursor(found);
+    view_->ensureCursorVisible();
+    if (highlighted_ != term) {
+        highlighted_ = term;
+        Highlight();
+    }
+}
+
+void FindBar::Highlight() {
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 230, 120));
+    QTextCursor cursor(view_->document());
+    while (selections.size() < kMaxHighlights) {
+        cursor = view_->document()->find(highlighted_, cursor);
+        if (cursor.isNull()) {
+            break;
+        }
+        selections.append({cursor, format});
+    }
+    view_->setExtraSelections(selections);
+}
+
+}  // namespace varmelik

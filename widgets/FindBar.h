@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace varmelik {
+
+class TextView;
+
+// Find in a read-only text view: next and previous match with wrap-around, the first
+// kMaxHighlights matches of the text highlighted, "не найдено" when there is none. Letter case is
+// ignored, as readers expect. While the bar is open, the view keeps the strip under it free, so a
+// match is never hidden behind the bar. With "Во всех играх" checked, Enter asks for the phrase
+// in every listed game's text instead (EverywhereRequested); F3 still finds within the text.
+class FindBar final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindBar)
+public:
+    // Highlighting is for the eye; a text with more matches shows the first ones only.
+    static constexpr int kMaxHighlights = 2000;
+
+    FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status, TextView* view);
+
+    bool IsOpen() const;
+    // Opens the bar with "Во всех играх" checked or not.
+    void Open(bool everywhere = false);
+    void Close();
+    // Both open the bar first when there is nothing to look for yet.
+    void Next();
+    void Previous();
+    // Selects the first match of `term` in the text, from its top.
+    void FindFirst(const QString& term);
+    void SetStatus(const QString& text);
+
+signals:
+    void EverywhereRequested(const QString& phrase);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Find(bool backward);
+    void Highlight();
+
+    QWidget* bar_;
+    QLineEdit* edit_;
+    QCheckBox* everywhere_;
+    QLabel* status_;
+    TextView* view_;
+    QString highlighted_;
+};
+
+}  // namespace varmelik
