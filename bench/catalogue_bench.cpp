@@ -38,7 +38,7 @@ void Rebuild(benchmark::State& state, const std::string& search, unsigned thread
         catalogue.SetListingThreads(threads);
     }
     for (auto _ : state) {
-        catalogue.RebuildCatalogue();
+        static_cast<void>(catalogue.RebuildCatalogue());
         benchmark::DoNotOptimize(window.rows.data());
     }
     state.counters["rows"] = static_cast<double>(window.rows.size());

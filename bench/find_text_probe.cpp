@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     }
     varmelik::testing::FakeWindow window;
     varmelik::Catalogue catalogue(window, argv[1]);
-    catalogue.RebuildCatalogue();
+    if (catalogue.RebuildCatalogue()) {
+        return 1;
+    }
     // The paths as the window hands them to the search.
     std::vector<std::string> entries;
     entries.reserve(static_cast<size_t>(catalogue.EntryCount()));

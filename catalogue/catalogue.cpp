@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -145,19 +143,13 @@ struct Catalogue::SectionScan {
     size_t namesRead = 0;
 };
 
-void TerminateNow(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
 bool Occurs(std::string_view needle, std::string_view haystack) {
     return !needle.empty() && haystack.find(needle) != std::string_view::npos;
 }
 
-Catalogue::Catalogue(MainWindowPort& window, std::string root, std::string label)
+Catalogue::Catalogue(MainWindowPort& window, std::string root)
     : window_(window),
       root_(std::move(root)),
-      label_(std::move(label)),
       entryPaths_(kInitialSlots),
       listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
 
@@ -165,7 +157,7 @@ void Catalogue::SetListingThreads(unsigned threads) {
     listingThreads_ = std::max(1u, threads);
 }
 
-void Catalogue::RebuildCatalogue(NameMatch match) {
+std::optional<CatalogueFailure> Catalogue::RebuildCatalogue(NameMatch match) {
     entryCount_ = 0;
     foldedMatchCount_ = 0;
 
@@ -179,8 +171,7 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
             }
         });
     if (!opened) {
-        window_.ShowMessage("Невозможно открыть папку " + label_);
-        window_.ExitProcess(1);
+        return CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root_};
     }
     sections.Sort();
 
@@ -226,6 +217,7 @@ void Catalogue::RebuildCatalogue(NameMatch match) {
     }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
+    return std::nullopt;
 }
 
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
@@ -289,22 +281,22 @@ void Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
     entryPaths_.Finish();
 }
 
-void Catalogue::ShowEntry() {
+std::optional<CatalogueFailure> Catalogue::ShowEntry() {
     const int row = window_.SelectedGameRow();
     if (row < 0 || row >= entryCount_) {
-        return;
+        return std::nullopt;
     }
     const std::string path = JoinPath(root_, entryPaths_[static_cast<size_t>(row)]);
     try {
         std::optional<std::string> text = LoadEntryText(path);
         if (text) {
             window_.SetEntryText(std::move(*text));
-            return;
+            return std::nullopt;
         }
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
-    window_.ShowError("Cannot open file " + DisplayPath(path));
+    return CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, path};
 }
 
 }  // namespace varmelik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,25 +20,35 @@ enum class NameMatch {
     IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
 };
 
+// What the catalogue could not do. The catalogue shows nothing and never ends the process: the
+// window puts a failure into words and decides what follows.
+struct CatalogueFailure {
+    enum class Kind {
+        RootUnreadable,   // the database folder cannot be opened
+        EntryUnreadable,  // a listed game's file cannot be read
+    };
+    Kind kind;
+    std::string path;  // the folder or the file, as the file system's bytes
+};
+
 // Turns the database folder tree into the main window's section chooser and game list, keeps the
 // path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
 
-    // `label` is how the message about a root that cannot be opened names it.
-    explicit Catalogue(MainWindowPort& window, std::string root = "files",
-                       std::string label = "files");
+    explicit Catalogue(MainWindowPort& window, std::string root = "files");
 
     // Refills the game list from the disk, narrowed by the chosen section and the search text.
-    // Fills the section chooser when it is empty. Ends the process with status 1 when the root
-    // cannot be opened.
+    // Fills the section chooser when it is empty. When the root cannot be opened, returns that
+    // failure and leaves the window as it was.
     //
     // The search text (see MainWindowPort::SearchText) is matched in each name's own encoding
     // (see EncodingOfName): it lists the names that hold it as typed, or with
     // NameMatch::IgnoreCase, those that hold it ignoring the case of Latin and Cyrillic letters.
     // Either way the same scan counts the names that hold it ignoring case: FoldedMatchCount().
-    void RebuildCatalogue(NameMatch match = NameMatch::ExactCase);
+    [[nodiscard]] std::optional<CatalogueFailure> RebuildCatalogue(
+        NameMatch match = NameMatch::ExactCase);
 
     // How many entries of the chosen sections the last rebuild found holding the search text
     // ignoring letter case (exact matches included); 0 when the search text was empty. After an
@@ -50,8 +61,9 @@ public:
     // chooser is left as it is.
     void ListEntries(const PathTable& from, std::span<const int> slots);
 
-    // Shows the entry of the selected row in the text view, or reports why it cannot be opened.
-    void ShowEntry();
+    // Shows the entry of the selected row in the text view; when it cannot be read, returns that
+    // failure and leaves the text view as it was.
+    [[nodiscard]] std::optional<CatalogueFailure> ShowEntry();
 
     // Slot i holds the path, relative to the root, of the game in row i. Starts with
     // kInitialSlots empty slots and grows when a rebuild lists more; it never shrinks, and a
@@ -73,16 +85,11 @@ private:
 
     MainWindowPort& window_;
     std::string root_;
-    std::string label_;
     PathTable entryPaths_;
     int entryCount_ = 0;
     int foldedMatchCount_ = 0;
     unsigned listingThreads_;
 };
-
-// Ends the process at once with `status`, after flushing the standard streams. No destructors run,
-// so nothing of a half-built window is torn down on the way out.
-[[noreturn]] void TerminateNow(int status);
 
 // True when `needle` occurs in `haystack` as bytes. An empty needle occurs nowhere.
 bool Occurs(std::string_view needle, std::string_view haystack);

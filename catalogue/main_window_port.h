@@ -6,8 +6,8 @@
 
 namespace varmelik {
 
-// What the catalogue needs of the main window: the state of four controls, two message boxes and
-// the way out of the process. Names are the file system's bytes, never converted here.
+// What the catalogue needs of the main window: the state of four controls. Names are the file
+// system's bytes, never converted here.
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
@@ -34,14 +34,6 @@ public:
 
     // Text view (textView): the whole text, lines ended by CR LF.
     virtual void SetEntryText(std::string text) = 0;
-
-    // An information box and an error box, both captioned with the program's title; each
-    // returns once the user has closed it.
-    virtual void ShowMessage(const std::string& text) = 0;
-    virtual void ShowError(const std::string& text) = 0;
-
-    // Ends the process at once with the given status.
-    [[noreturn]] virtual void ExitProcess(int status) = 0;
 };
 
 }  // namespace varmelik

@@ -20,7 +20,6 @@
 namespace varmelik {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakeWindow;
 using testing::MakeFolder;
 using testing::TempFolder;
@@ -42,7 +41,7 @@ protected:
     }
     Catalogue Rebuilt() {
         Catalogue catalogue(window, root);
-        catalogue.RebuildCatalogue();
+        EXPECT_FALSE(catalogue.RebuildCatalogue());
         return catalogue;
     }
     // Every listed row must have the path of its own entry in the same slot.
@@ -92,13 +91,13 @@ TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
 TEST_F(CatalogueTest, RootWithoutSectionsRetriesFillingTheChooserOnEveryRebuild) {
     WriteBytes(root + "/only a file.txt", "x");
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_TRUE(window.sections.empty());
     EXPECT_TRUE(window.rows.empty());
 
     Section("Late section");
     Entry("Late section", "game.txt");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.sections, std::vector<std::string>{"Late section"});
     EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
 }
@@ -107,10 +106,10 @@ TEST_F(CatalogueTest, ChooserIsFilledOnceButNewSectionsStillListWhileNothingIsCh
     Section("First");
     Entry("First", "one.txt");
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     Section("Second");
     Entry("Second", "two.txt");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
 
     EXPECT_EQ(window.sections, std::vector<std::string>{"First"});
     EXPECT_EQ(window.rows, (std::vector<std::string>{"one.txt", "two.txt"}));
@@ -124,14 +123,14 @@ TEST_F(CatalogueTest, SectionChoiceSelectsEverySectionThatContainsTheChosenName)
     Entry("Alpha Two", "a2.txt");
     Entry("Beta", "b1.txt");
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
 
     window.Choose("Alpha");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.rows, (std::vector<std::string>{"a1.txt", "a2.txt"}));
 
     window.Choose("Alpha Two");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.rows, std::vector<std::string>{"a2.txt"});
     EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha Two" + kSep + "a2.txt");
     EXPECT_EQ(catalogue.EntryPaths()[1], "Alpha Two" + kSep + "a2.txt")
@@ -199,27 +198,27 @@ TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequ
     }
     Entry("Other", "MARIO 2.txt");
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(catalogue.FoldedMatchCount(), 0) << "no search text, nothing counted";
 
     window.search = "mario";
     window.Choose("Games");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"});
     EXPECT_EQ(catalogue.FoldedMatchCount(), 3) << "the chosen section's matches only";
 
-    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
     EXPECT_EQ(window.rows,
               (std::vector<std::string>{"mario kart.txt", "Mario.txt", "SUPER MARIO.txt"}));
     EXPECT_EQ(catalogue.FoldedMatchCount(), 3);
     ExpectRowsMatchPaths(window, catalogue);
 
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"}) << "exact case again";
 
     window.search = "Zelda";
     window.Choose("");
-    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
     EXPECT_TRUE(window.rows.empty());
     EXPECT_EQ(catalogue.FoldedMatchCount(), 0);
 }
@@ -277,7 +276,7 @@ protected:
 
 TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(Shown(window.sections), (std::vector<std::u16string>{u"Games", u"Игры"}));
     std::vector<std::u16string> expected;
     for (const ForeignName& name : ForeignNames()) {
@@ -291,13 +290,12 @@ TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
 
     for (size_t row = 0; row + 1 < window.rows.size(); ++row) {
         window.selectedRow = static_cast<int>(row);
-        catalogue.ShowEntry();
+        EXPECT_FALSE(catalogue.ShowEntry());
         EXPECT_EQ(window.text, ForeignNames()[row].name + "\r\n") << "row " << row;
     }
-    EXPECT_TRUE(window.errors.empty());
 
     window.Choose("\x88\xA3\xE0\xEB");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
 }
 
@@ -314,14 +312,14 @@ class ForeignSearchTest : public ForeignNamesTest,
 TEST_P(ForeignSearchTest, TypedTextIsFoundInEachNamesOwnEncoding) {
     window.search = GetParam().typed;
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     window.Choose("Games");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(Shown(window.rows), GetParam().exact);
     EXPECT_EQ(catalogue.FoldedMatchCount(), static_cast<int>(GetParam().ignoringCase.size()));
     ExpectRowsMatchPaths(window, catalogue);
 
-    catalogue.RebuildCatalogue(NameMatch::IgnoreCase);
+    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
     EXPECT_EQ(Shown(window.rows), GetParam().ignoringCase);
     ExpectRowsMatchPaths(window, catalogue);
 }
@@ -372,8 +370,8 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
         Catalogue many(manyWindow, bigRoot);
         one.SetListingThreads(1);
         many.SetListingThreads(4);
-        one.RebuildCatalogue(search.match);
-        many.RebuildCatalogue(search.match);
+        EXPECT_FALSE(one.RebuildCatalogue(search.match));
+        EXPECT_FALSE(many.RebuildCatalogue(search.match));
 
         constexpr int kTotal = 21 * kPerSection;
         constexpr int kNeedles = (kTotal + 99) / 100;
@@ -395,13 +393,13 @@ TEST_F(CatalogueTest, ListingThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     FakeWindow oneWindow;
     Catalogue one(oneWindow, bigRoot);
     one.SetListingThreads(1);
-    one.RebuildCatalogue();
+    EXPECT_FALSE(one.RebuildCatalogue());
     for (const unsigned failing : {1u, 3u}) {
         FakeWindow manyWindow;
         Catalogue catalogue(manyWindow, bigRoot);
         catalogue.SetListingThreads(4);
         FailThreadStartsForTesting(failing);
-        catalogue.RebuildCatalogue();
+        EXPECT_FALSE(catalogue.RebuildCatalogue());
         FailThreadStartsForTesting(0);
         EXPECT_EQ(manyWindow.rows, oneWindow.rows) << failing << " failing";
         EXPECT_EQ(catalogue.EntryPaths(), one.EntryPaths()) << failing << " failing";
@@ -414,7 +412,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     testing::WriteSyntheticDatabase(
         bigRoot, {.sections = 3, .entriesPerSection = 4000, .needleEvery = 1000});
     Catalogue catalogue(window, bigRoot);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(catalogue.EntryCount(), 12000);
     EXPECT_EQ(window.rows.size(), 12000u);
     EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
@@ -426,7 +424,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
              {"Needle", 12}, {"Game 0040", 100}, {"Game 00", 10000}, {"Needle", 12}}) {
         const PathTable before = catalogue.EntryPaths();
         window.search = search;
-        catalogue.RebuildCatalogue();
+        EXPECT_FALSE(catalogue.RebuildCatalogue());
         EXPECT_EQ(catalogue.EntryCount(), listed) << search;
         ASSERT_EQ(catalogue.EntryPaths().size(), 12000u);
         for (size_t i = static_cast<size_t>(listed); i < 12000; ++i) {
@@ -440,7 +438,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     window.search.clear();
     FakeWindow otherWindow;
     Catalogue other(otherWindow, bigRoot);
-    other.RebuildCatalogue();
+    EXPECT_FALSE(other.RebuildCatalogue());
     const PathTable before = catalogue.EntryPaths();
     const std::vector<int> found = {5, 3999, 4000, 4001, 11999};
     catalogue.ListEntries(other.EntryPaths(), found);
@@ -457,42 +455,25 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     EXPECT_TRUE(window.rows.empty());
 }
 
-TEST_F(CatalogueTest, MissingRootShowsTheMessageThenExitsWithStatusOne) {
+TEST_F(CatalogueTest, MissingRootIsAFailureNamingTheRootAndLeavesTheWindowAsItWas) {
+    window.rows = {"kept"};
     Catalogue catalogue(window, root + "/absent");
-    try {
-        catalogue.RebuildCatalogue();
-        FAIL() << "the rebuild went on without a root";
-    } catch (const ExitRequested& exit) {
-        EXPECT_EQ(exit.status, 1);
-    }
-    EXPECT_EQ(window.messages, std::vector<std::string>{"Невозможно открыть папку files"});
+    const std::optional<CatalogueFailure> failure = catalogue.RebuildCatalogue();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, CatalogueFailure::Kind::RootUnreadable);
+    EXPECT_EQ(failure->path, root + "/absent");
+    EXPECT_EQ(window.rows, std::vector<std::string>{"kept"});
 }
 
-// A window whose way out is the real one, so the process status is what a user's shell sees.
-class ExitingWindow : public FakeWindow {
-public:
-    [[noreturn]] void ExitProcess(int status) override { TerminateNow(status); }
-};
-
-TEST_F(CatalogueTest, MissingRootEndsTheRealProcessWithStatusOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ExitingWindow exiting;
-            Catalogue catalogue(exiting, root + "/absent");
-            catalogue.RebuildCatalogue();
-        },
-        ::testing::ExitedWithCode(1), "");
-}
-
-TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsEndsWithStatusOne) {
+TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsIsAFailure) {
     Section("Games");
     Catalogue catalogue(window, root);
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     std::filesystem::remove_all(root);
     WriteBytes(root, "a file now");
-    EXPECT_THROW(catalogue.RebuildCatalogue(), ExitRequested);
-    EXPECT_EQ(window.messages.size(), 1u);
+    const std::optional<CatalogueFailure> failure = catalogue.RebuildCatalogue();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, CatalogueFailure::Kind::RootUnreadable);
 }
 
 #ifndef _WIN32
@@ -664,11 +645,11 @@ protected:
         Section("Games");
     }
     void Select(const std::string& row) {
-        catalogue.RebuildCatalogue();
+        EXPECT_FALSE(catalogue.RebuildCatalogue());
         const auto it = std::find(window.rows.begin(), window.rows.end(), row);
         ASSERT_NE(it, window.rows.end()) << row;
         window.selectedRow = static_cast<int>(it - window.rows.begin());
-        catalogue.ShowEntry();
+        EXPECT_FALSE(catalogue.ShowEntry());
     }
 };
 
@@ -682,41 +663,40 @@ TEST_F(ViewerTest, SelectingARowShowsItsTextReadAfreshEachTime) {
     EXPECT_EQ(window.text, "2\r\n");
     Select("first.txt");
     EXPECT_EQ(window.text, "changed\r\n");
-    EXPECT_TRUE(window.errors.empty());
 }
 
 TEST_F(ViewerTest, NoSelectedRowDoesNothing) {
     Entry("Games", "first.txt", "one");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     window.selectedRow = -1;
-    catalogue.ShowEntry();
+    EXPECT_FALSE(catalogue.ShowEntry());
     EXPECT_EQ(window.text, "welcome");
 }
 
 TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
     MakeFolder(root + "/Games/A folder");
     Entry("Games", "gone.txt");
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     std::filesystem::remove(root + "/Games/gone.txt");
     for (const std::string row : {"A folder", "gone.txt"}) {
-        window.errors.clear();
         window.selectedRow = static_cast<int>(
             std::find(window.rows.begin(), window.rows.end(), row) - window.rows.begin());
-        catalogue.ShowEntry();
-        EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep +
-                                                          "Games" + kSep + row});
+        const std::optional<CatalogueFailure> failure = catalogue.ShowEntry();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, CatalogueFailure::Kind::EntryUnreadable);
+        EXPECT_EQ(failure->path, root + kSep + "Games" + kSep + row);
         EXPECT_EQ(window.text, "welcome");
     }
 }
 
 #ifndef _WIN32
-TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsIt) {
+TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsItsName) {
     MakeFolder(root + "/Games/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in Windows-1251
-    catalogue.RebuildCatalogue();
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
     window.selectedRow = 0;
-    catalogue.ShowEntry();
-    EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + root + kSep + "Games" +
-                                                      kSep + "Папка"});
+    const std::optional<CatalogueFailure> failure = catalogue.ShowEntry();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(DisplayPath(failure->path), root + kSep + "Games" + kSep + "Папка");
 }
 #endif
 

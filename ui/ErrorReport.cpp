@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "InfoDialog.h"
@@ -27,6 +29,11 @@ void ReportException(const std::exception_ptr& error) {
     } catch (...) {
         // Nothing is left to tell the user with; the program goes on.
     }
+}
+
+void EndProgramNow(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace varmelik

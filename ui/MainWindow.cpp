@@ -41,7 +41,7 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
       ui_(std::make_unique<Ui::MainWindow>()),
       root_(root),
       label_(label),
-      catalogue_(*this, std::move(root), std::move(label)) {
+      catalogue_(*this, std::move(root)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
     ui_->centralWidget->installEventFilter(this);
@@ -124,7 +124,9 @@ void MainWindow::RebuildNames(NameMatch match) {
     nameMatch_ = match;
     nameListing_ = PathTable(0);
     nameListingCount_ = 0;
-    catalogue_.RebuildCatalogue(match);
+    if (const std::optional<CatalogueFailure> failure = catalogue_.RebuildCatalogue(match)) {
+        Report(*failure);
+    }
     nameListing_ = catalogue_.EntryPaths();
     nameListingCount_ = catalogue_.EntryCount();
     OfferOtherCase();
@@ -243,7 +245,9 @@ void MainWindow::ChooseSection() {
 }
 
 void MainWindow::ShowEntry() {
-    catalogue_.ShowEntry();
+    if (const std::optional<CatalogueFailure> failure = catalogue_.ShowEntry()) {
+        Report(*failure);
+    }
 }
 
 void MainWindow::Minimize() {
@@ -423,17 +427,22 @@ void MainWindow::SetEntryText(std::string text) {
     entryText_->Show(std::move(shown));
 }
 
-void MainWindow::ShowMessage(const std::string& text) {
-    ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
-                  QString::fromStdString(text));
-}
-
-void MainWindow::ShowError(const std::string& text) {
-    ShowTitledBox(this, QMessageBox::Critical, QString::fromStdString(text));
-}
-
-void MainWindow::ExitProcess(int status) {
-    TerminateNow(status);
+void MainWindow::Report(const CatalogueFailure& failure) {
+    switch (failure.kind) {
+        case CatalogueFailure::Kind::RootUnreadable:
+            // Without its database the program cannot go on; it ends inside the rebuild, before
+            // anything else happens, also while the window is being built.
+            ShowTitledBox(
+                isVisible() ? this : nullptr, QMessageBox::Information,
+                QStringLiteral("Невозможно открыть папку ") + QString::fromStdString(label_));
+            EndProgramNow(1);
+        case CatalogueFailure::Kind::EntryUnreadable:
+            // The toolkit's own wording for a file it cannot load.
+            ShowTitledBox(this, QMessageBox::Critical,
+                          QStringLiteral("Cannot open file ") +
+                              QString::fromStdString(DisplayPath(failure.path)));
+            return;
+    }
 }
 
 }  // namespace varmelik

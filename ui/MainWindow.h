@@ -77,9 +77,6 @@ public:
     std::string SectionText() const override;
     std::string SearchText() const override;
     void SetEntryText(std::string text) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    [[noreturn]] void ExitProcess(int status) override;
 
 public slots:
     // The first rebuild, run once the window is built.
@@ -114,6 +111,8 @@ private:
     static void ShowModal(InfoWindow& info);
     void Rebuild();
     void RebuildNames(NameMatch match);
+    // Words a failure of the catalogue for the user.
+    void Report(const CatalogueFailure& failure);
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);

@@ -7,11 +7,6 @@
 
 namespace varmelik::testing {
 
-// Thrown by FakeWindow::ExitProcess so a test sees the status instead of losing its process.
-struct ExitRequested {
-    int status;
-};
-
 // The main window's state as plain data.
 class FakeWindow : public MainWindowPort {
 public:
@@ -21,8 +16,6 @@ public:
     int sectionIndex = -1;
     std::string search;
     std::string text = "welcome";
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
 
     void ClearGameList() override {
         rows.clear();
@@ -46,9 +39,6 @@ public:
     }
     std::string SearchText() const override { return search; }
     void SetEntryText(std::string newText) override { text = std::move(newText); }
-    void ShowMessage(const std::string& message) override { messages.push_back(message); }
-    void ShowError(const std::string& message) override { errors.push_back(message); }
-    [[noreturn]] void ExitProcess(int status) override { throw ExitRequested{status}; }
 
     // Chooses a section by name, as a user does in the chooser.
     void Choose(const std::string& name) {
