@@ -33,7 +33,7 @@ void Rebuild(benchmark::State& state, const std::string& search, unsigned thread
     const std::string root = Root(state);
     varmelik::testing::FakeWindow window;
     window.search = search;
-    varmelik::Catalogue catalogue(window, root);
+    varmelik::testing::WindowedCatalogue catalogue(window, root);
     if (threads > 0) {
         catalogue.SetListingThreads(threads);
     }

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     varmelik::testing::FakeWindow window;
-    varmelik::Catalogue catalogue(window, argv[1]);
+    varmelik::testing::WindowedCatalogue catalogue(window, argv[1]);
     if (catalogue.RebuildCatalogue()) {
         return 1;
     }

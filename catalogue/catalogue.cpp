@@ -106,7 +106,7 @@ void RunInOrder(size_t count, unsigned helpers, const Work& work, const Consume&
 
 }  // namespace
 
-// What a rebuild selects, read from the window once.
+// A listing's query, prepared for matching names.
 struct Catalogue::Query {
     bool everySection = true;  // no section chosen
     std::string section;       // the chosen section's bytes, matched against section names' bytes
@@ -117,12 +117,12 @@ struct Catalogue::Query {
     // The search text as folded letters, to find in a name's sort key.
     std::optional<std::string> foldedSearch;
 
-    Query(const MainWindowPort& window, NameMatch nameMatch) : match(nameMatch) {
-        everySection = window.SelectedSectionIndex() < 0;
+    explicit Query(const ListingQuery& query) : match(query.match) {
+        everySection = !query.section.has_value();
         if (!everySection) {
-            section = window.SectionText();
+            section = *query.section;
         }
-        const std::string typed = window.SearchText();
+        const std::string& typed = query.search;
         searching = !typed.empty();
         if (searching) {
             for (int e = 0; e < kNameEncodings; ++e) {
@@ -147,9 +147,8 @@ bool Occurs(std::string_view needle, std::string_view haystack) {
     return !needle.empty() && haystack.find(needle) != std::string_view::npos;
 }
 
-Catalogue::Catalogue(MainWindowPort& window, std::string root)
-    : window_(window),
-      root_(std::move(root)),
+Catalogue::Catalogue(std::string root)
+    : root_(std::move(root)),
       entryPaths_(kInitialSlots),
       listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
 
@@ -157,10 +156,8 @@ void Catalogue::SetListingThreads(unsigned threads) {
     listingThreads_ = std::max(1u, threads);
 }
 
-std::optional<CatalogueFailure> Catalogue::RebuildCatalogue(NameMatch match) {
-    entryCount_ = 0;
-    foldedMatchCount_ = 0;
-
+Listing Catalogue::List(const ListingQuery& listingQuery) {
+    Listing listing;
     NameListing sections;
     const bool opened =
         ReadFolder(root_, ItemKinds::Classify, [&sections](std::string_view name, bool isFolder) {
@@ -171,21 +168,17 @@ std::optional<CatalogueFailure> Catalogue::RebuildCatalogue(NameMatch match) {
             }
         });
     if (!opened) {
-        return CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root_};
+        entryCount_ = 0;
+        listing.failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root_};
+        return listing;
     }
     sections.Sort();
-
-    window_.ClearGameList();
-    if (window_.SectionItemCount() == 0) {
-        window_.ClearSectionItems();
-        for (size_t i = 0; i < sections.Size(); ++i) {
-            window_.AppendSectionItem(std::string(sections.Name(i)));
-        }
+    listing.sections.reserve(sections.Size());
+    for (size_t i = 0; i < sections.Size(); ++i) {
+        listing.sections.emplace_back(sections.Name(i));
     }
 
-    // Appending never changes the choice, so the window's state is the same before and after the
-    // chooser is filled; it is read once, for every section.
-    const Query query(window_, match);
+    const Query query(listingQuery);
     std::vector<std::string_view> chosen;
     for (size_t i = 0; i < sections.Size(); ++i) {
         if (query.Selects(sections.Name(i))) {
@@ -197,27 +190,22 @@ std::optional<CatalogueFailure> Catalogue::RebuildCatalogue(NameMatch match) {
         chosen.size() <= kParallelFromSections
             ? 0
             : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size() - 1) - 1);
+    // The table changes only once the listing is whole, so a failure part-way (an exception)
+    // leaves it in step with the rows the window still shows.
     entryPaths_.Begin();
-    try {
-        RunInOrder<SectionScan>(
-            chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
-            [&](size_t i, const SectionScan& scan) {
-                foldedMatchCount_ += scan.foldedMatches;
-                if (scan.entries) {
-                    entryPaths_.Append(chosen[i], scan.entries);
-                    window_.AppendGameRows(scan.entries);
-                }
-            },
-            [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
-    } catch (...) {
-        // The rows listed so far stay usable: their paths are in the table.
-        entryCount_ = static_cast<int>(entryPaths_.Written());
-        entryPaths_.Finish();
-        throw;
-    }
+    RunInOrder<SectionScan>(
+        chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
+        [&](size_t i, const SectionScan& scan) {
+            listing.foldedMatchCount += scan.foldedMatches;
+            if (scan.entries) {
+                entryPaths_.Append(chosen[i], scan.entries);
+                listing.games.push_back(scan.entries);
+            }
+        },
+        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
-    return std::nullopt;
+    return listing;
 }
 
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
@@ -259,8 +247,8 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
     return scan;
 }
 
-void Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
-    window_.ClearGameList();
+Listing Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
+    Listing listing;
     entryPaths_.Begin();
     // One block for each stretch of slots from one section, as a rebuild makes them.
     size_t i = 0;
@@ -274,29 +262,29 @@ void Catalogue::ListEntries(const PathTable& from, std::span<const int> slots) {
             return from.Entry(static_cast<size_t>(slots[first + j]));
         });
         entryPaths_.Append(section, names);
-        window_.AppendGameRows(std::move(names));
+        listing.games.push_back(std::move(names));
         i = end;
     }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
+    return listing;
 }
 
-std::optional<CatalogueFailure> Catalogue::ShowEntry() {
-    const int row = window_.SelectedGameRow();
+EntryRead Catalogue::ReadEntry(int row) const {
+    EntryRead read;
     if (row < 0 || row >= entryCount_) {
-        return std::nullopt;
+        return read;
     }
     const std::string path = JoinPath(root_, entryPaths_[static_cast<size_t>(row)]);
     try {
-        std::optional<std::string> text = LoadEntryText(path);
-        if (text) {
-            window_.SetEntryText(std::move(*text));
-            return std::nullopt;
-        }
+        read.text = LoadEntryText(path);
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
-    return CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, path};
+    if (!read.text) {
+        read.failure = CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, path};
+    }
+    return read;
 }
 
 }  // namespace varmelik

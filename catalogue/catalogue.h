@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game_names.h"
-#include "main_window_port.h"
 #include "path_table.h"
 
 namespace varmelik {
@@ -31,43 +30,62 @@ struct CatalogueFailure {
     std::string path;  // the folder or the file, as the file system's bytes
 };
 
-// Turns the database folder tree into the main window's section chooser and game list, keeps the
-// path of every listed game, and shows a game's text. Every rebuild re-reads the disk.
+// What to list: the window's controls as plain values.
+struct ListingQuery {
+    // The chosen section's folder name (bytes); every section whose name holds it is listed.
+    // None: every section.
+    std::optional<std::string> section;
+    // The search text as applied, in the form NameFromDisplay gives it; empty lists every game.
+    std::string search;
+    NameMatch match = NameMatch::ExactCase;
+};
+
+// What a listing found, for the window to show.
+struct Listing {
+    // Set when the root cannot be opened; nothing else is then, and the path table is unchanged.
+    std::optional<CatalogueFailure> failure;
+    // Every section of the root in listing order, whatever the query: the chooser's items.
+    std::vector<std::string> sections;
+    // The games listed, in row order: one block per section that lists any. Row i's path is slot
+    // i of EntryPaths().
+    std::vector<SharedGameNames> games;
+    // How many games of the chosen sections hold the search text ignoring letter case (exact
+    // matches included); 0 when the search text is empty. After an exact listing of nothing, this
+    // is what a listing with NameMatch::IgnoreCase would list.
+    int foldedMatchCount = 0;
+};
+
+// The text of one listed game, or why it cannot be read.
+struct EntryRead {
+    std::optional<std::string> text;  // lines ended by CR LF
+    std::optional<CatalogueFailure> failure;
+};
+
+// Turns the database folder tree into listings of sections and games, keeps the path of every
+// listed game, and reads a game's text. Every listing re-reads the disk. Knows nothing of windows:
+// it answers queries with values.
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
 
-    explicit Catalogue(MainWindowPort& window, std::string root = "files");
+    explicit Catalogue(std::string root = "files");
 
-    // Refills the game list from the disk, narrowed by the chosen section and the search text.
-    // Fills the section chooser when it is empty. When the root cannot be opened, returns that
-    // failure and leaves the window as it was.
-    //
-    // The search text (see MainWindowPort::SearchText) is matched in each name's own encoding
-    // (see EncodingOfName): it lists the names that hold it as typed, or with
-    // NameMatch::IgnoreCase, those that hold it ignoring the case of Latin and Cyrillic letters.
-    // Either way the same scan counts the names that hold it ignoring case: FoldedMatchCount().
-    [[nodiscard]] std::optional<CatalogueFailure> RebuildCatalogue(
-        NameMatch match = NameMatch::ExactCase);
+    // Lists the games of the query's sections whose names hold its search text, in each name's
+    // own encoding (see EncodingOfName): as typed, or with NameMatch::IgnoreCase ignoring the case
+    // of Latin and Cyrillic letters. The path table follows the rows.
+    Listing List(const ListingQuery& query);
 
-    // How many entries of the chosen sections the last rebuild found holding the search text
-    // ignoring letter case (exact matches included); 0 when the search text was empty. After an
-    // exact rebuild that listed nothing, this is what a rebuild with NameMatch::IgnoreCase would
-    // list.
-    int FoldedMatchCount() const { return foldedMatchCount_; }
+    // Lists exactly the games in `slots` of `from` (another listing's paths, under the same root),
+    // in this order, as List would: the rows and EntryPaths agree. No sections are returned.
+    Listing ListEntries(const PathTable& from, std::span<const int> slots);
 
-    // Lists exactly the games in `slots` of `from` (another catalogue's paths, under the same
-    // root), in this order, as a rebuild would: the game list and EntryPaths agree. The section
-    // chooser is left as it is.
-    void ListEntries(const PathTable& from, std::span<const int> slots);
-
-    // Shows the entry of the selected row in the text view; when it cannot be read, returns that
-    // failure and leaves the text view as it was.
-    [[nodiscard]] std::optional<CatalogueFailure> ShowEntry();
+    // The text of row `row` of the last listing, read afresh from the disk; nothing for a row
+    // that is not listed.
+    EntryRead ReadEntry(int row) const;
 
     // Slot i holds the path, relative to the root, of the game in row i. Starts with
-    // kInitialSlots empty slots and grows when a rebuild lists more; it never shrinks, and a
-    // rebuild leaves the slots at and above EntryCount() as they were.
+    // kInitialSlots empty slots and grows when a listing is longer; it never shrinks, and a
+    // listing leaves the slots at and above EntryCount() as they were.
     const PathTable& EntryPaths() const { return entryPaths_; }
     int EntryCount() const { return entryCount_; }
 
@@ -83,11 +101,9 @@ private:
     // sections can be scanned on several threads at once.
     SectionScan ScanSection(const Query& query, std::string_view section) const;
 
-    MainWindowPort& window_;
     std::string root_;
     PathTable entryPaths_;
     int entryCount_ = 0;
-    int foldedMatchCount_ = 0;
     unsigned listingThreads_;
 };
 

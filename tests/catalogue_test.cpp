@@ -23,6 +23,7 @@ namespace {
 using testing::FakeWindow;
 using testing::MakeFolder;
 using testing::TempFolder;
+using testing::WindowedCatalogue;
 using testing::WriteBytes;
 
 const std::string kSep(1, kPathSeparator);
@@ -39,13 +40,13 @@ protected:
     void Entry(const std::string& section, const std::string& name, std::string_view text = "x") {
         WriteBytes(root + "/" + section + "/" + name, text);
     }
-    Catalogue Rebuilt() {
-        Catalogue catalogue(window, root);
+    WindowedCatalogue Rebuilt() {
+        WindowedCatalogue catalogue(window, root);
         EXPECT_FALSE(catalogue.RebuildCatalogue());
         return catalogue;
     }
     // Every listed row must have the path of its own entry in the same slot.
-    static void ExpectRowsMatchPaths(const FakeWindow& w, const Catalogue& c) {
+    static void ExpectRowsMatchPaths(const FakeWindow& w, const WindowedCatalogue& c) {
         ASSERT_EQ(static_cast<int>(w.rows.size()), c.EntryCount());
         for (size_t i = 0; i < w.rows.size(); ++i) {
             const std::string& path = c.EntryPaths()[i];
@@ -60,7 +61,7 @@ TEST_F(CatalogueTest, EmptySearchListsEveryEntryOfEverySectionInOrder) {
     Entry("beta", "zed.txt");
     Entry("beta", "Abc.txt");
     Entry("Alpha", "game.txt");
-    const Catalogue catalogue = Rebuilt();
+    const WindowedCatalogue catalogue = Rebuilt();
 
     EXPECT_EQ(window.sections, (std::vector<std::string>{"Alpha", "beta"}));
     EXPECT_EQ(window.sectionIndex, -1);
@@ -81,7 +82,7 @@ TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
     MakeFolder(root + "/PCs/Sub folder");
     Entry("PCs/Sub folder", "deep.txt");
     WriteBytes(root + "/readme.txt", "not a section");
-    const Catalogue catalogue = Rebuilt();
+    const WindowedCatalogue catalogue = Rebuilt();
 
     EXPECT_EQ(window.sections, std::vector<std::string>{"PCs"});
     EXPECT_EQ(window.rows, (std::vector<std::string>{"abc", "Sub folder"}));
@@ -90,7 +91,7 @@ TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
 
 TEST_F(CatalogueTest, RootWithoutSectionsRetriesFillingTheChooserOnEveryRebuild) {
     WriteBytes(root + "/only a file.txt", "x");
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_TRUE(window.sections.empty());
     EXPECT_TRUE(window.rows.empty());
@@ -105,7 +106,7 @@ TEST_F(CatalogueTest, RootWithoutSectionsRetriesFillingTheChooserOnEveryRebuild)
 TEST_F(CatalogueTest, ChooserIsFilledOnceButNewSectionsStillListWhileNothingIsChosen) {
     Section("First");
     Entry("First", "one.txt");
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     Section("Second");
     Entry("Second", "two.txt");
@@ -122,7 +123,7 @@ TEST_F(CatalogueTest, SectionChoiceSelectsEverySectionThatContainsTheChosenName)
     Entry("Alpha", "a1.txt");
     Entry("Alpha Two", "a2.txt");
     Entry("Beta", "b1.txt");
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
 
     window.Choose("Alpha");
@@ -156,7 +157,7 @@ TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
         Entry("Games", name);
     }
     window.search = GetParam().query;
-    const Catalogue catalogue = Rebuilt();
+    const WindowedCatalogue catalogue = Rebuilt();
     std::vector<std::string> rows = window.rows;
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> expected = GetParam().expected;
@@ -197,7 +198,7 @@ TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequ
         Entry("Games", name);
     }
     Entry("Other", "MARIO 2.txt");
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(catalogue.FoldedMatchCount(), 0) << "no search text, nothing counted";
 
@@ -275,7 +276,7 @@ protected:
 };
 
 TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(Shown(window.sections), (std::vector<std::u16string>{u"Games", u"Игры"}));
     std::vector<std::u16string> expected;
@@ -311,7 +312,7 @@ class ForeignSearchTest : public ForeignNamesTest,
 
 TEST_P(ForeignSearchTest, TypedTextIsFoundInEachNamesOwnEncoding) {
     window.search = GetParam().typed;
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     window.Choose("Games");
     EXPECT_FALSE(catalogue.RebuildCatalogue());
@@ -366,8 +367,8 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
         FakeWindow oneWindow;
         FakeWindow manyWindow;
         oneWindow.search = manyWindow.search = search.text;
-        Catalogue one(oneWindow, bigRoot);
-        Catalogue many(manyWindow, bigRoot);
+        WindowedCatalogue one(oneWindow, bigRoot);
+        WindowedCatalogue many(manyWindow, bigRoot);
         one.SetListingThreads(1);
         many.SetListingThreads(4);
         EXPECT_FALSE(one.RebuildCatalogue(search.match));
@@ -391,12 +392,12 @@ TEST_F(CatalogueTest, ListingThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     const std::string bigRoot = big / "files";
     testing::WriteSyntheticDatabase(bigRoot, {.sections = 6, .entriesPerSection = 1000});
     FakeWindow oneWindow;
-    Catalogue one(oneWindow, bigRoot);
+    WindowedCatalogue one(oneWindow, bigRoot);
     one.SetListingThreads(1);
     EXPECT_FALSE(one.RebuildCatalogue());
     for (const unsigned failing : {1u, 3u}) {
         FakeWindow manyWindow;
-        Catalogue catalogue(manyWindow, bigRoot);
+        WindowedCatalogue catalogue(manyWindow, bigRoot);
         catalogue.SetListingThreads(4);
         FailThreadStartsForTesting(failing);
         EXPECT_FALSE(catalogue.RebuildCatalogue());
@@ -411,7 +412,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     const std::string bigRoot = big / "files";
     testing::WriteSyntheticDatabase(
         bigRoot, {.sections = 3, .entriesPerSection = 4000, .needleEvery = 1000});
-    Catalogue catalogue(window, bigRoot);
+    WindowedCatalogue catalogue(window, bigRoot);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(catalogue.EntryCount(), 12000);
     EXPECT_EQ(window.rows.size(), 12000u);
@@ -437,7 +438,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     // sections, and the later slots are kept.
     window.search.clear();
     FakeWindow otherWindow;
-    Catalogue other(otherWindow, bigRoot);
+    WindowedCatalogue other(otherWindow, bigRoot);
     EXPECT_FALSE(other.RebuildCatalogue());
     const PathTable before = catalogue.EntryPaths();
     const std::vector<int> found = {5, 3999, 4000, 4001, 11999};
@@ -457,7 +458,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
 
 TEST_F(CatalogueTest, MissingRootIsAFailureNamingTheRootAndLeavesTheWindowAsItWas) {
     window.rows = {"kept"};
-    Catalogue catalogue(window, root + "/absent");
+    WindowedCatalogue catalogue(window, root + "/absent");
     const std::optional<CatalogueFailure> failure = catalogue.RebuildCatalogue();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, CatalogueFailure::Kind::RootUnreadable);
@@ -467,7 +468,7 @@ TEST_F(CatalogueTest, MissingRootIsAFailureNamingTheRootAndLeavesTheWindowAsItWa
 
 TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsIsAFailure) {
     Section("Games");
-    Catalogue catalogue(window, root);
+    WindowedCatalogue catalogue(window, root);
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     std::filesystem::remove_all(root);
     WriteBytes(root, "a file now");
@@ -511,7 +512,7 @@ TEST_F(CatalogueTest, SymbolicLinksToFoldersAreSectionsAndDanglingOnesAreNot) {
     WriteBytes(elsewhere / "Real/game.txt", "x");
     std::filesystem::create_directory_symlink(elsewhere / "Real", root + "/Linked");
     std::filesystem::create_directory_symlink(elsewhere / "Gone", root + "/Dangling");
-    const Catalogue catalogue = Rebuilt();
+    const WindowedCatalogue catalogue = Rebuilt();
     EXPECT_EQ(window.sections, std::vector<std::string>{"Linked"});
     EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
 }
@@ -630,7 +631,7 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
     for (size_t i = ordered.size(); i-- > 0;) {
         Entry("Games", ordered[i]);
     }
-    const Catalogue catalogue = Rebuilt();
+    const WindowedCatalogue catalogue = Rebuilt();
     EXPECT_EQ(window.rows, ordered);
     ExpectRowsMatchPaths(window, catalogue);
 }
@@ -638,7 +639,7 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
 
 class ViewerTest : public CatalogueTest {
 protected:
-    Catalogue catalogue{window, root};
+    WindowedCatalogue catalogue{window, root};
 
     void SetUp() override {
         CatalogueTest::SetUp();

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -41,7 +42,7 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
       ui_(std::make_unique<Ui::MainWindow>()),
       root_(root),
       label_(label),
-      catalogue_(*this, std::move(root)) {
+      catalogue_(std::move(root)) {
     ui_->setupUi(this);
     // Opens at the designed size; the user may enlarge it (PlaceControls).
     ui_->centralWidget->installEventFilter(this);
@@ -124,12 +125,43 @@ void MainWindow::RebuildNames(NameMatch match) {
     nameMatch_ = match;
     nameListing_ = PathTable(0);
     nameListingCount_ = 0;
-    if (const std::optional<CatalogueFailure> failure = catalogue_.RebuildCatalogue(match)) {
-        Report(*failure);
+    const Listing listing = catalogue_.List(Query(match));
+    if (listing.failure) {
+        Report(*listing.failure);
     }
+    ShowListing(listing);
     nameListing_ = catalogue_.EntryPaths();
     nameListingCount_ = catalogue_.EntryCount();
+    foldedMatchCount_ = listing.foldedMatchCount;
     OfferOtherCase();
+}
+
+ListingQuery MainWindow::Query(NameMatch match) const {
+    ListingQuery query{std::nullopt, appliedSearch_, match};
+    // The chooser's first item, "Все разделы", is the window's own: choosing it is no choice.
+    const QVariant bytes = ui_->sectionChooser->currentData();
+    if (ui_->sectionChooser->currentIndex() > 0 && bytes.isValid()) {
+        query.section = bytes.toByteArray().toStdString();
+    }
+    return query;
+}
+
+void MainWindow::ShowListing(const Listing& listing) {
+    games_.Clear();
+    // The chooser is filled once, and again while the database has no section.
+    QComboBox* chooser = ui_->sectionChooser;
+    if (chooser->count() == 1) {
+        // A combo box selects its first item by itself; the chooser keeps what the user chose.
+        const int chosen = chooser->currentIndex();
+        for (const std::string& name : listing.sections) {
+            chooser->addItem(QString::fromStdU16String(DisplayName(name)),
+                             QByteArray::fromStdString(name));
+        }
+        chooser->setCurrentIndex(chosen);
+    }
+    for (const SharedGameNames& block : listing.games) {
+        games_.Append(block);
+    }
 }
 
 void MainWindow::OfferOtherCase() {
@@ -137,7 +169,7 @@ void MainWindow::OfferOtherCase() {
     // in other letter case would find games, a button below offers them for this search.
     const bool empty = games_.rowCount() == 0;
     ui_->gameList->ShowEmptyMessage(empty);
-    const int others = catalogue_.FoldedMatchCount();
+    const int others = foldedMatchCount_;
     const bool offer = empty && others > 0;
     if (offer) {
         const QString text = QStringLiteral("Искать без учёта регистра (%1)").arg(others);
@@ -179,7 +211,7 @@ void MainWindow::ShowTextSearchProgress() {
 
 void MainWindow::ListTextSearchResult(const FullTextResult& result) {
     textSearchProgress_->stop();
-    catalogue_.ListEntries(candidates_, result.matches);
+    ShowListing(catalogue_.ListEntries(candidates_, result.matches));
     candidates_ = PathTable(0);
     phraseListed_ = true;
     ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
@@ -245,8 +277,11 @@ void MainWindow::ChooseSection() {
 }
 
 void MainWindow::ShowEntry() {
-    if (const std::optional<CatalogueFailure> failure = catalogue_.ShowEntry()) {
-        Report(*failure);
+    EntryRead read = catalogue_.ReadEntry(ui_->gameList->SelectedRow());
+    if (read.failure) {
+        Report(*read.failure);
+    } else if (read.text) {
+        ShowEntryText(std::move(*read.text));
     }
 }
 
@@ -376,52 +411,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::ClearGameList() {
-    games_.Clear();
-}
-
-void MainWindow::AppendGameRows(SharedGameNames names) {
-    games_.Append(std::move(names));
-}
-
-int MainWindow::SelectedGameRow() const {
-    return ui_->gameList->SelectedRow();
-}
-
-// The chooser's first item, "Все разделы", is the window's own: the catalogue sees only the
-// folders, and choosing it reads as no choice made.
-int MainWindow::SectionItemCount() const {
-    return ui_->sectionChooser->count() - 1;
-}
-
-void MainWindow::ClearSectionItems() {
-    while (ui_->sectionChooser->count() > 1) {
-        ui_->sectionChooser->removeItem(ui_->sectionChooser->count() - 1);
-    }
-}
-
-void MainWindow::AppendSectionItem(const std::string& name) {
-    // A combo box selects its first item by itself; the chooser keeps what the user chose.
-    const int chosen = ui_->sectionChooser->currentIndex();
-    ui_->sectionChooser->addItem(QString::fromStdU16String(DisplayName(name)),
-                                 QByteArray::fromStdString(name));
-    ui_->sectionChooser->setCurrentIndex(chosen);
-}
-
-int MainWindow::SelectedSectionIndex() const {
-    return std::max(-1, ui_->sectionChooser->currentIndex() - 1);
-}
-
-std::string MainWindow::SectionText() const {
-    const QVariant bytes = ui_->sectionChooser->currentData();
-    return bytes.isValid() ? bytes.toByteArray().toStdString() : std::string();
-}
-
-std::string MainWindow::SearchText() const {
-    return appliedSearch_;
-}
-
-void MainWindow::SetEntryText(std::string text) {
+void MainWindow::ShowEntryText(std::string text) {
     QString shown = DecodeForView(text);
     text = std::string();  // the bytes are not needed once decoded
     entryText_->Show(std::move(shown));

@@ -1,15 +1,15 @@
 #pragma once
 
 // The main window and how data flows through it. Choosing a section (sectionChooser), searching
-// (searchButton, Enter) or clearing the search (clearButton, Esc) runs the catalogue's rebuild:
-// it reads the chosen section and the applied search text through MainWindowPort, scans the
-// database folder and hands the matching names back through the port, which puts them into the
-// list model (GameListModel, shown by gameList). Selecting a row (ShowEntry) makes the catalogue
-// read that entry's file; its bytes come back through SetEntryText, are decoded for display
-// (DecodeForView) and go into the text view (textView) in slices (SlicedText). The search in
-// every text (the find bar's "Во всех играх") looks through the games of the last name listing on
-// a worker thread (TextSearchWorker) and lists those found. The catalogue has no Qt: every string
-// crossing the port is the file system's bytes.
+// (searchButton, Enter) or clearing the search (clearButton, Esc) turns the controls into a
+// query (Query: the chosen section's bytes and the applied search text) and asks the catalogue
+// for a listing, which ShowListing puts into the chooser and the list model (GameListModel,
+// shown by gameList). Selecting a row (ShowEntry) asks the catalogue for that entry's text; its
+// bytes are decoded for display (DecodeForView) and go into the text view (textView) in slices
+// (SlicedText). What fails comes back as a value that Report words. The search in every text
+// (the find bar's "Во всех играх") looks through the games of the last name listing on a worker
+// thread (TextSearchWorker) and lists those found. The catalogue has no Qt: every name it hands
+// over is the file system's bytes.
 
 #include <QMainWindow>
 
@@ -21,7 +21,6 @@
 #include "SlicedText.h"
 #include "TextSearchWorker.h"
 #include "catalogue.h"
-#include "main_window_port.h"
 
 namespace Ui {
 class MainWindow;
@@ -42,7 +41,7 @@ struct Dialogs {
 };
 
 // The main window: section chooser, search box, game list and text view.
-class MainWindow final : public QMainWindow, public MainWindowPort {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
@@ -65,18 +64,6 @@ public:
     bool EntryTextLoading() const { return entryText_->Loading(); }
     // True while the games' texts are searched ("Во всех играх").
     bool TextSearchRunning() const { return textSearch_->Running(); }
-
-    // MainWindowPort
-    void ClearGameList() override;
-    void AppendGameRows(SharedGameNames names) override;
-    int SelectedGameRow() const override;
-    int SectionItemCount() const override;
-    void ClearSectionItems() override;
-    void AppendSectionItem(const std::string& name) override;
-    int SelectedSectionIndex() const override;
-    std::string SectionText() const override;
-    std::string SearchText() const override;
-    void SetEntryText(std::string text) override;
 
 public slots:
     // The first rebuild, run once the window is built.
@@ -113,6 +100,12 @@ private:
     void RebuildNames(NameMatch match);
     // Words a failure of the catalogue for the user.
     void Report(const CatalogueFailure& failure);
+    // The controls as a listing's query: the chosen section and the applied search text.
+    ListingQuery Query(NameMatch match) const;
+    // Puts a listing's games into the list (and its sections into the chooser while it is empty).
+    void ShowListing(const Listing& listing);
+    // An entry's bytes, decoded for display, into the text view.
+    void ShowEntryText(std::string text);
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);
@@ -139,7 +132,8 @@ private:
     // also once the list shows a text search's result.
     PathTable nameListing_{0};
     int nameListingCount_ = 0;
-    PathTable candidates_{0};  // what the running text search looks through, in list order
+    int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
+    PathTable candidates_{0};   // what the running text search looks through, in list order
     std::string root_;
     std::string label_;
     QFont memoFont_;
