@@ -21,7 +21,7 @@ namespace varmelik {
 // here is a deliberate one.
 class PathTable {
 public:
-    explicit PathTable(size_t count);
+    explicit PathTable(size_t count = 0);
 
     size_t size() const { return size_; }
     // The section and the name of slot i; both empty for a slot never written.

@@ -67,18 +67,14 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ui_->textView->installEventFilter(this);
     AddShortcuts();
 
-    textSearch_ = new TextSearchWorker(this);
-    textSearchProgress_ = new QTimer(this);
-    connect(finder_, &FindBar::EverywhereRequested, this, &MainWindow::StartTextSearch);
-    connect(textSearch_, &TextSearchWorker::Finished, this, &MainWindow::ListTextSearchResult);
-    connect(textSearch_, &TextSearchWorker::Failed, this, [this](const std::exception_ptr& error) {
-        // The list stays as it was, as after Esc.
-        textSearchProgress_->stop();
-        candidates_ = PathTable(0);
-        finder_->SetStatus(QStringLiteral("поиск прерван"));
-        ReportException(error);
+    textSearch_ = new TextSearchController(
+        root_, [this](const QString& text) { finder_->SetStatus(text); }, this);
+    connect(finder_, &FindBar::EverywhereRequested, this, [this](const QString& phrase) {
+        searchedPhrase_ = phrase;
+        phraseListed_ = false;
+        textSearch_->Start(nameListing_, nameListingCount_, phrase);
     });
-    connect(textSearchProgress_, &QTimer::timeout, this, &MainWindow::ShowTextSearchProgress);
+    connect(textSearch_, &TextSearchController::Found, this, &MainWindow::ListFoundGames);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
         // A game found by its text opens on the first match.
         if (phraseListed_) {
@@ -120,7 +116,7 @@ void MainWindow::Rebuild() {
 
 void MainWindow::RebuildNames(NameMatch match) {
     // Any name search ends a search in the texts.
-    CancelTextSearch();
+    textSearch_->Cancel();
     phraseListed_ = false;
     nameMatch_ = match;
     nameListing_ = PathTable(0);
@@ -180,58 +176,11 @@ void MainWindow::OfferOtherCase() {
     ui_->caseOffer->setVisible(offer);
 }
 
-void MainWindow::StartTextSearch(const QString& phrase) {
-    CancelTextSearch();
-    // The games the last name search listed (in either letter case if the user took that
-    // offer); the worker keeps the only copy of their paths, the names stay in shared blocks.
-    candidates_ = nameListing_;
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(nameListingCount_));
-    for (int i = 0; i < nameListingCount_; ++i) {
-        paths.push_back(candidates_[static_cast<size_t>(i)]);
-    }
-    searchedPhrase_ = phrase;
-    phraseListed_ = false;
-    finder_->SetStatus(QString());
-    textSearch_->Start(root_, std::move(paths), phrase.toStdString());
-    // Progress shows only when the search takes long enough to be noticed.
-    textSearchProgress_->start(200);
-}
-
-void MainWindow::ShowTextSearchProgress() {
-    const FullTextProgress progress = textSearch_->Progress();
-    QString text =
-        QStringLiteral("просмотрено: %1, найдено: %2").arg(progress.scanned).arg(progress.found);
-    if (progress.unreadable > 0) {
-        text += QStringLiteral(", не прочитано: %1").arg(progress.unreadable);
-    }
-    finder_->SetStatus(text);
-    textSearchProgress_->start(100);
-}
-
-void MainWindow::ListTextSearchResult(const FullTextResult& result) {
-    textSearchProgress_->stop();
-    ShowListing(catalogue_.ListEntries(candidates_, result.matches));
-    candidates_ = PathTable(0);
+void MainWindow::ListFoundGames(const PathTable& listing, const std::vector<int>& matches) {
+    ShowListing(catalogue_.ListEntries(listing, matches));
     phraseListed_ = true;
     ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->caseOffer->hide();
-    QString text = tr("найдено в %n играх", nullptr, static_cast<int>(result.matches.size()));
-    if (result.unreadable > 0) {
-        text += QStringLiteral(", не прочитано: %1").arg(result.unreadable);
-    }
-    finder_->SetStatus(text);
-}
-
-bool MainWindow::CancelTextSearch() {
-    if (!textSearch_->Running()) {
-        return false;
-    }
-    textSearch_->Cancel();
-    textSearchProgress_->stop();
-    candidates_ = PathTable(0);
-    finder_->SetStatus(QStringLiteral("поиск прерван"));
-    return true;
 }
 
 void MainWindow::AddShortcuts() {
@@ -342,7 +291,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             case Qt::Key_Escape:
                 // Esc stops a search in the texts, then closes the find bar; only then does it
                 // clear the search.
-                if (CancelTextSearch()) {
+                if (textSearch_->Cancel()) {
                     return;
                 }
                 if (finder_->IsOpen()) {

@@ -8,7 +8,7 @@
 // bytes are decoded for display (DecodeForView) and go into the text view (textView) in slices
 // (SlicedText). What fails comes back as a value that Report words. The search in every text
 // (the find bar's "Во всех играх") looks through the games of the last name listing on a worker
-// thread (TextSearchWorker) and lists those found. The catalogue has no Qt: every name it hands
+// thread (TextSearchController) and lists those found. The catalogue has no Qt: every name it hands
 // over is the file system's bytes.
 
 #include <QMainWindow>
@@ -19,7 +19,7 @@
 #include "FindBar.h"
 #include "GameListView.h"
 #include "SlicedText.h"
-#include "TextSearchWorker.h"
+#include "TextSearchController.h"
 #include "catalogue.h"
 
 namespace Ui {
@@ -110,18 +110,15 @@ private:
     void FocusSearch();
     void Zoom(int steps);
     void PlaceControls();
-    void StartTextSearch(const QString& phrase);
-    void ShowTextSearchProgress();
-    void ListTextSearchResult(const FullTextResult& result);
-    bool CancelTextSearch();
+    // Lists the games a search in the texts found: `matches`, slots of `listing`.
+    void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
     void OfferOtherCase();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     GameListModel games_;
     FindBar* finder_ = nullptr;
     SlicedText* entryText_ = nullptr;
-    TextSearchWorker* textSearch_ = nullptr;
-    QTimer* textSearchProgress_ = nullptr;
+    TextSearchController* textSearch_ = nullptr;
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
     NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
@@ -133,7 +130,6 @@ private:
     PathTable nameListing_{0};
     int nameListingCount_ = 0;
     int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
-    PathTable candidates_{0};   // what the running text search looks through, in list order
     std::string root_;
     std::string label_;
     QFont memoFont_;

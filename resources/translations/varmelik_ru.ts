@@ -240,7 +240,19 @@
     </message>
 </context>
 <context>
-    <name>varmelik::MainWindow</name>
+    <name>varmelik::TextSearchController</name>
+    <message>
+        <source>поиск прерван</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>просмотрено: %1, найдено: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, не прочитано: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source>найдено в %n играх</source>
         <translation>

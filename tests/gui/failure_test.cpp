@@ -8,7 +8,7 @@
 #include "Application.h"
 #include "ErrorReport.h"
 #include "Startup.h"
-#include "TextSearchWorker.h"
+#include "TextSearchController.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -70,18 +70,21 @@ private slots:
     }
 
     void workerThatThrowsReportsTheFailure() {
-        varmelik::TextSearchWorker search(
-            nullptr,
+        QStringList said;
+        varmelik::TextSearchController search(
+            Root().toStdString(), [&said](const QString& text) { said << text; }, nullptr,
             [](const std::string&, const std::vector<std::string>&, const std::string&,
                varmelik::FullTextControl&) -> varmelik::FullTextResult { throw std::bad_alloc(); });
-        QSignalSpy failed(&search, &varmelik::TextSearchWorker::Failed);
-        QSignalSpy finished(&search, &varmelik::TextSearchWorker::Finished);
-        search.Start(Root().toStdString(), {"PC (ENG)/Doom.txt"}, "god");
+        QSignalSpy failed(&search, &varmelik::TextSearchController::Failed);
+        QSignalSpy found(&search, &varmelik::TextSearchController::Found);
+        varmelik::testing::BoxRecorder boxes;
+        search.Start(varmelik::PathTable(0), 0, u"god"_s);
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(!search.Running());
-        QCOMPARE(finished.size(), 0);
-        QCOMPARE(varmelik::ExceptionMessage(failed[0][0].value<std::exception_ptr>()),
-                 u"Out of memory"_s);
+        QCOMPARE(found.size(), 0);
+        QCOMPARE(boxes.Boxes().size(), 1);
+        QCOMPARE(boxes.Boxes()[0].text, u"Out of memory"_s);
+        QCOMPARE(said.last(), u"поиск прерван"_s);
     }
 };
 

@@ -56,8 +56,8 @@ public:
         return std::nullopt;
     }
 
-    void ListEntries(const PathTable& from, std::span<const int> slots) {
-        Show(catalogue_.ListEntries(from, slots));
+    void ListEntries(const PathTable& from, std::span<const int> matches) {
+        Show(catalogue_.ListEntries(from, matches));
     }
 
     std::optional<CatalogueFailure> ShowEntry() {
