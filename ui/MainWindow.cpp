@@ -6,9 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
@@ -63,8 +61,13 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
                           ui_->textView);
     ui_->gameList->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
-    ui_->searchBox->installEventFilter(this);
-    ui_->textView->installEventFilter(this);
+    // Down from the search box moves into a non-empty list and selects its first game.
+    connect(ui_->searchBox, &SearchBox::DownPressed, this, [this] {
+        if (games_.rowCount() > 0) {
+            ui_->gameList->setFocus(Qt::TabFocusReason);
+            ui_->gameList->setCurrentIndex(games_.index(0));
+        }
+    });
     AddShortcuts();
 
     textSearch_ = new TextSearchController(
@@ -84,7 +87,6 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     connect(ui_->caseOffer, &QPushButton::clicked, this,
             [this] { RebuildNames(NameMatch::IgnoreCase); });
 
-    ui_->sectionChooser->installEventFilter(this);
     connect(ui_->sectionChooser, &QComboBox::activated, this, &MainWindow::ChooseSection);
     connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
     connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
@@ -326,36 +328,6 @@ void MainWindow::PlaceControls() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
         PlaceControls();
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier;
-        // Down from the search box moves into a non-empty list and selects its first game.
-        if (watched == ui_->searchBox && plain && key->key() == Qt::Key_Down &&
-            games_.rowCount() > 0) {
-            ui_->gameList->setFocus(Qt::TabFocusReason);
-            ui_->gameList->setCurrentIndex(games_.index(0));
-            return true;
-        }
-        // In the text view Home and End go to the top and the bottom, as in any reader.
-        if (watched == ui_->textView && plain &&
-            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
-            const bool home = key->key() == Qt::Key_Home;
-            ui_->textView->moveCursor(home ? QTextCursor::Start : QTextCursor::End);
-            QScrollBar* bar = ui_->textView->verticalScrollBar();
-            bar->setValue(home ? bar->minimum() : bar->maximum());
-            return true;
-        }
-    }
-    // The section chooser drops down as soon as a character is typed, without picking an item.
-    if (watched == ui_->sectionChooser && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            ui_->sectionChooser->showPopup();
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

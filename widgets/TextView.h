@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace varmelik {
 
 // The read-only text view of the main window. A bar laid over its bottom edge (the find bar)
-// reserves that strip, so that no line scrolled into view ends up behind the bar.
+// reserves that strip, so that no line scrolled into view ends up behind the bar. Home and End go
+// to the top and the bottom of the text, as in any reader.
 class TextView final : public QPlainTextEdit {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextView)
@@ -14,6 +17,18 @@ public:
 
     void ReserveBottom(int height) { setViewportMargins(0, 0, 0, height); }
     int ReservedBottom() const { return viewportMargins().bottom(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool home = event->key() == Qt::Key_Home;
+        if (event->modifiers() != Qt::NoModifier || !(home || event->key() == Qt::Key_End)) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        moveCursor(home ? QTextCursor::Start : QTextCursor::End);
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(home ? bar->minimum() : bar->maximum());
+    }
 };
 
 }  // namespace varmelik
