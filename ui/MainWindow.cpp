@@ -42,8 +42,14 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
       label_(label),
       catalogue_(std::move(root)) {
     ui_->setupUi(this);
-    // Opens at the designed size; the user may enlarge it (PlaceControls).
-    ui_->centralWidget->installEventFilter(this);
+    // Opens at the designed size (the central widget's minimum); the user may enlarge it, and
+    // drag the divider. The list takes a third of any width gained and the text view the rest.
+    ui_->splitter->setStretchFactor(0, 1);
+    ui_->splitter->setStretchFactor(1, 2);
+    ui_->splitter->setSizes({kDesignedListWidth, kDesignedClient.width() - kDesignedListWidth -
+                                                     ui_->splitter->handleWidth()});
+    // The find bar floats over the text view's bottom edge.
+    ui_->textView->installEventFilter(this);
     ui_->sectionChooser->addItem(kAllSections.toString());
     ui_->sectionChooser->setCurrentIndex(-1);
 
@@ -309,25 +315,17 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void MainWindow::PlaceControls() {
-    // The controls above the list keep their places; the list takes a third of the width gained
-    // and all the height, the text view the rest.
-    const QSize size = ui_->centralWidget->size();
-    const int wider = std::max(0, size.width() - kDesignedClient.width());
-    const int taller = std::max(0, size.height() - kDesignedClient.height());
-    const QRect list(0, 64, 281 + wider / 3, 523 + taller);
-    ui_->gameList->setGeometry(list);
-    const int textLeft = list.right() + 8;
-    ui_->textView->setGeometry(textLeft, 0, size.width() - textLeft, size.height());
-    // The find bar sits at the text view's bottom right, clear of its scroll bar.
-    const QRect text = ui_->textView->geometry();
+void MainWindow::PlaceFindBar() {
+    // At the text view's bottom right, clear of its scroll bar.
+    const QRect text(ui_->textView->mapTo(ui_->centralWidget, QPoint(0, 0)), ui_->textView->size());
     ui_->findBar->move(text.right() - 18 - ui_->findBar->width(),
                        text.bottom() - 2 - ui_->findBar->height());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
-        PlaceControls();
+    if (watched == ui_->textView &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        PlaceFindBar();
     }
     return QMainWindow::eventFilter(watched, event);
 }

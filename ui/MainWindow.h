@@ -47,6 +47,7 @@ class MainWindow final : public QMainWindow {
 public:
     // The client area below the menu bar as designed; the window opens at this size.
     static constexpr QSize kDesignedClient{849, 587};
+    static constexpr int kDesignedListWidth = 281;
     // The chooser's first item, which lists every section again.
     static constexpr QStringView kAllSections = u"Все разделы";
 
@@ -109,7 +110,7 @@ private:
     void AddShortcuts();
     void FocusSearch();
     void Zoom(int steps);
-    void PlaceControls();
+    void PlaceFindBar();
     // Lists the games a search in the texts found: `matches`, slots of `listing`.
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
     void OfferOtherCase();
