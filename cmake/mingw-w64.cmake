@@ -2,6 +2,7 @@
 #   cmake -S . -B build/mingw --toolchain cmake/mingw-w64.cmake -DVARMELIK_BUILD_GUI=OFF ...
 # The posix flavour is used because the win32 one of GCC 12 lacks std::thread and std::mutex.
 # More prefixes to search (a MinGW GoogleTest, a Qt for Windows) go in -DCMAKE_FIND_ROOT_PATH.
+# scripts/windows-build.sh builds Qt itself with this file too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,7 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libgcc, libstdc++ and winpthread are linked in, so the .exe needs no MinGW DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A program using Qt's DLLs passes -DVARMELIK_MINGW_STATIC_RUNTIME=OFF: those DLLs use the shared
+# runtime, and one copy of it in the process is the safe case.
+if(NOT DEFINED VARMELIK_MINGW_STATIC_RUNTIME)
+    set(VARMELIK_MINGW_STATIC_RUNTIME ON)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VARMELIK_MINGW_STATIC_RUNTIME)
+if(VARMELIK_MINGW_STATIC_RUNTIME)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # Lets gtest_discover_tests and ctest run the test programs on the build machine.
 find_program(VARMELIK_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

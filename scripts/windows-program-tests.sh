@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# Runs what scripts/windows-build.sh made under Wine on a virtual X server and checks it from
+# outside, as a user would see it:
+#   scripts/windows-program-tests.sh
+# 1. The runnable folder: the window "Varmelik Cheats" appears and is drawn (a screenshot, kept
+#    in build/windows, is not blank); Alt+F4 ends the program with status 0.
+# 2. Started where there is no "files": a message box, and status 1 once it is closed.
+# 3. The installer, silent: the program is where the Start-menu shortcut says and starts from it;
+#    the uninstall entry is complete; the silent uninstaller leaves no file, folder, shortcut or
+#    registry key of ours, and nothing of the user's is removed.
+# Prints one PASS or FAIL line per check and ends with status 1 if any failed.
+# Environment: VARMELIK_WINDOWS_DIR, the build script's output folder (default build/windows).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=$(realpath -m "${VARMELIK_WINDOWS_DIR:-$repo/build/windows}")
+app_dir=$out/varmelik-cheats
+title="Varmelik Cheats"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VarmelikCheats'
+
+"$repo/tools/install-packages" wine wine64 xvfb xdotool imagemagick binutils
+
+setup=$(find "$out" -maxdepth 1 -name 'varmelik-cheats-*-setup.exe' | sort | tail -n 1)
+[[ -f $app_dir/varmelik-cheats.exe && -n $setup ]] || {
+    echo "FAIL: no Windows build in $out; run scripts/windows-build.sh first" >&2
+    exit 1
+}
+
+failures=0
+pass() { echo "PASS: $*"; }
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.5
+    done
+}
+# An ended child not yet waited for is a zombie, which kill -0 still finds.
+not_alive() { ! ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/varmelik-wine.XXXXXX")
+xvfb_pid=""
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap cleanup EXIT
+
+# A display of our own; Xvfb names a free one on fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 20 test -s "$work/display" || {
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+
+# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys.
+export WINEPREFIX=$out/wine-prefix
+export WINEDEBUG=-all
+# No offer to install Mono or Gecko, and no menu entries written into the host's home for the
+# installer's shortcut.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The code page Wine chooses follows the Unix locale, and fails non-ASCII names when that locale
+# is not generated; C.UTF-8 always is. Russian Windows would use code page 1251 here.
+export LC_ALL=C.UTF-8
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
+windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+visible_windows() { xdotool search --onlyvisible --name "${1:-.}" 2>/dev/null || true; }
+# True once a window of the program with that title is shown and drawn.
+program_window() { visible_windows "^$title\$" | head -n 1 | grep -q .; }
+
+# Distinct colours in a screenshot: a window not yet drawn (or drawn as one flat area) has a
+# handful; the main window with its list, text and controls has hundreds.
+colours() { convert "$1" -format '%k' info: 2>/dev/null || echo 0; }
+screenshot_drawn() {
+    import -window "$1" "$2" 2>/dev/null && (($(colours "$2") > 50))
+}
+
+# close_program PID NAME: Alt+F4 to the program's window, then its exit status must be 0.
+# (xdotool windowclose destroys the X window under Wine instead of asking the program to close.)
+close_program() {
+    local pid=$1 name=$2 window status=0
+    window=$(visible_windows "^$title\$" | head -n 1)
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    if wait_for 20 not_alive "$pid"; then
+        wait "$pid" || status=$?
+        if ((status == 0)); then pass "$name: Alt+F4 ends it with status 0"; else
+            fail "$name: Alt+F4 ended it with status $status"; fi
+    else
+        fail "$name: still running 20 s after Alt+F4"
+        kill "$pid" 2>/dev/null || true
+    fi
+}
+
+# ---------------------------------------------------------------------------------------------
+echo "== the runnable folder $app_dir"
+(cd "$app_dir" && exec "$wine" varmelik-cheats.exe) >"$work/run.log" 2>&1 &
+pid=$!
+if wait_for 60 program_window; then
+    pass "runnable folder: a window titled \"$title\" appears"
+    window=$(visible_windows "^$title\$" | head -n 1)
+    shot=$out/varmelik-cheats-wine.png
+    if wait_for 20 screenshot_drawn "$window" "$shot"; then
+        pass "runnable folder: the window is drawn ($(colours "$shot") colours in $shot)"
+    else
+        fail "runnable folder: the window stays blank (see $shot)"
+    fi
+    close_program "$pid" "runnable folder"
+else
+    fail "runnable folder: no window titled \"$title\" within 60 s"
+    cat "$work/run.log"
+    kill "$pid" 2>/dev/null || true
+fi
+
+# ---------------------------------------------------------------------------------------------
+echo "== started where there is no files"
+mkdir -p "$work/empty"
+before=$(visible_windows | sort)
+(cd "$work/empty" && exec "$wine" "$app_dir/varmelik-cheats.exe") >"$work/empty.log" 2>&1 &
+pid=$!
+new_window() { comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1 | grep -q .; }
+if wait_for 60 new_window; then
+    message=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
+    pass "no files: a message box appears (\"$(xdotool getwindowname "$message")\")"
+    sleep 1  # drawn, for the screenshot
+    import -window "$message" "$out/varmelik-cheats-wine-no-files.png" 2>/dev/null || true
+    xdotool windowfocus --sync "$message" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    status=0
+    if wait_for 20 not_alive "$pid"; then
+        wait "$pid" || status=$?
+        if ((status == 1)); then pass "no files: ends with status 1"; else
+            fail "no files: ended with status $status, not 1"; fi
+    else
+        fail "no files: still running 20 s after Enter on the message box"
+        kill "$pid" 2>/dev/null || true
+    fi
+else
+    fail "no files: no message box within 60 s"
+    cat "$work/empty.log"
+    kill "$pid" 2>/dev/null || true
+fi
+
+# ---------------------------------------------------------------------------------------------
+echo "== the installer $(basename "$setup")"
+profile=$WINEPREFIX/drive_c/users/$(id -un)
+install_dir=$profile/AppData/Local/Programs/$title
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+
+status=0
+timeout 120 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || status=$?
+"$wineserver" -w
+if ((status == 0)) && [[ -f $install_dir/varmelik-cheats.exe ]]; then
+    pass "installer: /S installs into %LOCALAPPDATA%\\Programs\\$title"
+else
+    fail "installer: /S ended with status $status; install folder: $(ls "$install_dir" 2>&1)"
+fi
+# Every file of the runnable folder, nothing more but the uninstaller.
+if diff -r -x uninstall.exe "$app_dir" "$install_dir" >"$work/diff.log" 2>&1 &&
+    [[ -f $install_dir/uninstall.exe ]]; then
+    pass "installer: the install folder holds the runnable folder and the uninstaller"
+else
+    fail "installer: the install folder differs from the runnable folder"
+    head -n 20 "$work/diff.log"
+fi
+
+# The shortcut names the installed program and its folder as the working folder. Its strings
+# are UTF-16, each after a 16-bit length that strings shows as one more character before it.
+exe_path=$(windows_path "$install_dir/varmelik-cheats.exe")
+dir_path=$(windows_path "$install_dir")
+lnk_strings=$(strings -a -el "$shortcut" 2>/dev/null || true)
+has_line_ending() {
+    local line
+    while IFS= read -r line; do [[ ${line,,} == *"${1,,}" ]] && return 0; done <<<"$lnk_strings"
+    return 1
+}
+if has_line_ending "$exe_path" && has_line_ending "$dir_path"; then
+    pass "installer: the Start-menu shortcut starts $exe_path in $dir_path"
+else
+    fail "installer: the shortcut $shortcut does not name $exe_path in $dir_path"
+    echo "$lnk_strings"
+fi
+# Opening the shortcut as Explorer would: the program finds the sample database only when the
+# shortcut's working folder is applied.
+"$wine" start /wait /unix "$shortcut" >"$work/shortcut.log" 2>&1 &
+pid=$!
+if wait_for 60 program_window; then
+    pass "installer: the program starts from the shortcut with its database"
+    close_program "$pid" "installed program"
+else
+    fail "installer: no window titled \"$title\" within 60 s of opening the shortcut"
+    cat "$work/shortcut.log"
+    kill "$pid" 2>/dev/null || true
+fi
+"$wineserver" -w
+
+registry_value() {
+    "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+missing=""
+for name in DisplayName DisplayVersion Publisher DisplayIcon UninstallString \
+    QuietUninstallString InstallLocation NoModify NoRepair; do
+    [[ -n $(registry_value "$name") ]] || missing="$missing $name"
+done
+if [[ -z $missing && $(registry_value DisplayName) == "$title" &&
+    $(registry_value QuietUninstallString) == *'uninstall.exe" /S' ]]; then
+    pass "installer: the Apps & features entry is complete ($(registry_value DisplayVersion))"
+else
+    fail "installer: the uninstall entry lacks:${missing:- (wrong values)}"
+    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r'
+fi
+
+# uninstall NAME: the silent uninstaller, and its end. It copies itself to %TEMP% and returns
+# at once, so its end is when no Wine process is left.
+uninstall() {
+    local status=0
+    timeout 60 "$wine" "$install_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || status=$?
+    timeout 60 "$wineserver" -w || true
+    ((status == 0)) || fail "$1: the uninstaller ended with status $status"
+}
+uninstall "uninstaller"
+if [[ ! -e $install_dir && ! -e $shortcut ]]; then
+    pass "uninstaller: the install folder and the shortcut are gone"
+else
+    fail "uninstaller: left $(find "$install_dir" "$shortcut" 2>/dev/null | head -n 5)"
+fi
+if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
+    fail "uninstaller: the registry key $uninstall_key is still there"
+else
+    pass "uninstaller: the registry key is gone"
+fi
+
+# A file the user added to the sample database outlives the uninstaller, and keeps its folders.
+timeout 120 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || true
+"$wineserver" -w
+note=$install_dir/files/PC\ \(RUS\)/notes.txt
+if [[ -d $(dirname "$note") ]]; then
+    echo "mine" >"$note"
+    uninstall "uninstaller with a file of the user's"
+    left=$(cd "$install_dir" 2>/dev/null && find . -type f)
+    if [[ $left == "./files/PC (RUS)/notes.txt" ]]; then
+        pass "uninstaller: removes only what was installed (a file of the user's stays)"
+    else
+        fail "uninstaller: with a file of the user's added, left: $left"
+    fi
+else
+    fail "installer: the second install made no files/PC (RUS)"
+fi
+
+echo
+if ((failures)); then
+    echo "FAIL: $failures Windows program checks failed"
+    exit 1
+fi
+echo "PASS: all Windows program checks"
