@@ -28,6 +28,7 @@
 
 #include "AboutDialog.h"
 #include "CreditsDialog.h"
+#include "FileNames.h"
 #include "HistoryDialog.h"
 #include "InfoDialog.h"
 #include "MainWindow.h"
@@ -44,10 +45,10 @@ constexpr char kProgramName[] = "Varmelik Cheats";
 // The word of `arguments` that the parser took as FOLDER. Only one word may be FOLDER, and any
 // other word that reads the same is an option the parser acted on first, so the last one is it.
 QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder) {
-    const auto last = std::find_if(
-        arguments.crbegin(), arguments.crend(),
-        [&folder](const QByteArray& word) { return QFile::decodeName(word) == folder; });
-    return last != arguments.crend() ? *last : QFile::encodeName(folder);
+    const auto last =
+        std::find_if(arguments.crbegin(), arguments.crend(),
+                     [&folder](const QByteArray& word) { return FileNameText(word) == folder; });
+    return last != arguments.crend() ? *last : FileNameBytes(folder);
 }
 
 // Whether a person can read what goes to standard error: a console on Windows, a terminal on
@@ -100,7 +101,7 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
 
     QStringList words{QStringLiteral("varmelik-cheats")};
     for (const QByteArray& argument : arguments) {
-        words << QFile::decodeName(argument);
+        words << FileNameText(argument);
     }
     StartupChoice choice;
     const auto refuse = [&choice](const QString& why) {

@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "Application.h"
+#include "FileNames.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     // argv is in the ANSI code page there; Qt reads the command line in UTF-16.
     const QStringList words = QCoreApplication::arguments();
     for (qsizetype i = 1; i < words.size(); ++i) {
-        arguments << QFile::encodeName(words[i]);
+        arguments << varmelik::FileNameBytes(words[i]);
     }
 #else
     // A folder's name is bytes, and not every name is valid UTF-8: they are passed on as they are.

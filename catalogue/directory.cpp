@@ -8,9 +8,12 @@
 #include <cstring>
 #include <memory>
 
+#include "wide_path.h"
+
 namespace varmelik {
 namespace {
 
+#ifndef _WIN32
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
@@ -27,6 +30,7 @@ bool IsFolder(const std::string& folder, const dirent& item) {
     struct stat status {};
     return stat(JoinPath(folder, item.d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
+#endif
 
 // Appends a name's collation: its key, a NUL, the name; returns the key's length.
 size_t AppendCollation(std::string_view name, NameEncoding encoding, std::string& out) {
@@ -105,6 +109,28 @@ int CompareNames(std::string_view a, std::string_view b) {
     return (order > 0) - (order < 0);
 }
 
+#ifdef _WIN32
+bool ReadFolder(const std::string& path, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    // Through the wide functions: every name Windows can store arrives whole, as UTF-8.
+    _WDIR* dir = _wopendir(WidePath(path).c_str());
+    if (dir == nullptr) {
+        return false;
+    }
+    while (const _wdirent* item = _wreaddir(dir)) {
+        const std::string name = Utf8Path(item->d_name);
+        bool isFolder = false;
+        if (kinds == ItemKinds::Classify) {
+            struct _stat64 status {};
+            isFolder = _wstat64(WidePath(JoinPath(path, name)).c_str(), &status) == 0 &&
+                       (status.st_mode & _S_IFDIR) != 0;
+        }
+        visit(name, isFolder);
+    }
+    _wclosedir(dir);
+    return true;
+}
+#else
 bool ReadFolder(const std::string& path, ItemKinds kinds,
                 const std::function<void(std::string_view name, bool isFolder)>& visit) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
@@ -116,6 +142,7 @@ bool ReadFolder(const std::string& path, ItemKinds kinds,
     }
     return true;
 }
+#endif
 
 bool HoldsDatabase(const std::string& folder) {
     bool files = false;

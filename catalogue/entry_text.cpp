@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "wide_path.h"
+
 namespace varmelik {
 namespace {
 
@@ -22,7 +24,7 @@ int OpenForReading(const std::string& path) {
     int fd = -1;
     // Other readers are welcome, writers are kept out while the file is read. Windows has no
     // named pipes or devices among plain paths; fstat below refuses folders.
-    _sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
+    _wsopen_s(&fd, WidePath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
     return fd;
 }
 long long ReadSome(int fd, char* buffer, size_t size) {

@@ -38,19 +38,15 @@ constexpr std::array<char16_t, 128> kCp866High = {
 };
 
 // The encoding typed text arrives in (see NameFromDisplay).
-#ifdef _WIN32
-constexpr NameEncoding kTypedEncoding = NameEncoding::Cp1251;
-#else
 constexpr NameEncoding kTypedEncoding = NameEncoding::Utf8;
-#endif
 
-[[maybe_unused]] bool IsRussianLetter(char32_t cp) {
+bool IsRussianLetter(char32_t cp) {
     return (cp >= 0x0410 && cp <= 0x044F) || cp == 0x0401 || cp == 0x0451;
 }
 
 // How much a character read from a byte above 0x7F speaks for the reading that gave it: Russian
 // letters most, the punctuation game titles carry a little, anything else against it.
-[[maybe_unused]] int NameCharWeight(char32_t cp) {
+int NameCharWeight(char32_t cp) {
     if (IsRussianLetter(cp)) {
         return 2;
     }
@@ -246,10 +242,7 @@ char16_t DecodeCp866(unsigned char byte) {
     return byte < 0x80 ? static_cast<char16_t>(byte) : kCp866High[byte - 0x80];
 }
 
-NameEncoding EncodingOfName([[maybe_unused]] std::string_view name) {
-#ifdef _WIN32
-    return NameEncoding::Cp1251;
-#else
+NameEncoding EncodingOfName(std::string_view name) {
     bool multiByte = false;
     if (IsValidUtf8(name, multiByte)) {
         return NameEncoding::Utf8;
@@ -269,7 +262,6 @@ NameEncoding EncodingOfName([[maybe_unused]] std::string_view name) {
         }
     }
     return score866 > score1251 ? NameEncoding::Cp866 : NameEncoding::Cp1251;
-#endif
 }
 
 size_t NameLength(std::string_view name, NameEncoding encoding) {
@@ -433,15 +425,11 @@ std::string NameFromDisplay(std::u16string_view text) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-#ifdef _WIN32
-        bytes.push_back(EncodeCp1251(cp));
-#else
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = kReplacement;  // a lone surrogate has no UTF-8 form
         }
         char utf8[4];
         bytes.append(utf8, PutUtf8(cp, utf8));
-#endif
     }
     return bytes;
 }

@@ -19,9 +19,9 @@ char16_t DecodeCp1251(unsigned char byte);
 char EncodeCp1251(char32_t cp);
 char16_t DecodeCp866(unsigned char byte);
 
-// How the bytes of one name are read. On Windows the file system hands out names in the ANSI code
-// page, Windows-1251 for a Russian user, so every name is Cp1251 there. Elsewhere names are the
-// bytes a folder was copied with, decided per name:
+// How the bytes of one name are read. On Windows the catalogue reads names through the wide
+// functions as UTF-8 (wide_path.h), so every name is UTF-8 there. Elsewhere names are the bytes a
+// folder was copied with, decided per name:
 // - valid UTF-8 (plain ASCII included) is UTF-8;
 // - otherwise Windows-1251 when a byte is in 0xB0-0xDF, box-drawing characters in DOS 866 that
 //   no name holds (1251 has its capitals, ё, № and » there);
@@ -68,8 +68,8 @@ std::u16string DisplayName(std::string_view name);
 // file is named in a message exactly as the list and the chooser show it.
 std::string DisplayPath(std::string_view path);
 
-// Typed text as the bytes of the file system's own encoding: UTF-8, or on Windows the ANSI code
-// page (a character it lacks becomes "?"). This is the form of the window's search text.
+// Typed text as UTF-8, the form the catalogue's names take on every system where names are not
+// bytes of some other encoding. This is the form of the window's search text.
 std::string NameFromDisplay(std::u16string_view text);
 
 // Typed text, as NameFromDisplay gives it, in a name encoding; std::nullopt when one of its

@@ -554,6 +554,9 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
             expected.push_back(name);
         }
     }
+    // Windows keeps names in UTF-16: bytes that are not UTF-8 became U+FFFD on the way in.
+    std::replace(expected.begin(), expected.end(), std::string("x\xFF\xFE bad bytes"),
+                 std::string("x\xEF\xBF\xBD\xEF\xBF\xBD bad bytes"));
 #endif
     std::sort(expected.begin(), expected.end(),
               [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
@@ -687,6 +690,26 @@ TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
         EXPECT_EQ(failure->kind, CatalogueFailure::Kind::EntryUnreadable);
         EXPECT_EQ(failure->path, root + kSep + "Games" + kSep + row);
         EXPECT_EQ(window.text, "welcome");
+    }
+}
+
+TEST_F(ViewerTest, NamesOfAnyScriptListSortAndOpen) {
+    // ☆, CJK and Cyrillic side by side: on Windows they reach the catalogue only through the wide
+    // functions; through the ANSI code page they read as "?" and do not open.
+    Section("\xE2\x98\x86 Star");
+    Entry("Games", "\xE5\xA4\xA9\xE5\xA4\x96.txt", "cjk");               // "天外"
+    Entry("Games", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt", "cyrillic");  // "Игра"
+    Entry("Games", "Star \xE2\x98\x86.txt", "star");
+    EXPECT_FALSE(catalogue.RebuildCatalogue());
+    EXPECT_EQ(window.sections, (std::vector<std::string>{"Games", "\xE2\x98\x86 Star"}));
+    const std::vector<std::string> rows = {"Star \xE2\x98\x86.txt",
+                                           "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt",
+                                           "\xE5\xA4\xA9\xE5\xA4\x96.txt"};
+    EXPECT_EQ(window.rows, rows);
+    for (const auto& [row, text] : {std::pair{0, "star"}, {1, "cyrillic"}, {2, "cjk"}}) {
+        window.selectedRow = row;
+        EXPECT_FALSE(catalogue.ShowEntry()) << row;
+        EXPECT_EQ(window.text, std::string(text) + "\r\n") << row;
     }
 }
 

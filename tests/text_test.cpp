@@ -79,25 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DisplayNames, ControlCharactersAndBadBytesStayVisibleOnOneRow) {
     EXPECT_EQ(DisplayName("Game\nTwo\t.txt"), u"Game\u240ATwo\u2409.txt");
     EXPECT_EQ(DisplayName("del\x7F"), u"del\u2421");
-#ifdef _WIN32
-    // Windows gives names in its ANSI code page, Windows-1251 for a Russian user.
-    EXPECT_EQ(DisplayName("\xC8\xE3\xF0\xE0"), u"Игра");
-    EXPECT_EQ(DisplayName("bad\x98"), u"bad\uFFFD");
-#else
     EXPECT_EQ(DisplayName("\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"), u"Игра");
     // A name that is not UTF-8 is Windows-1251 (or DOS 866), not replacement characters.
     EXPECT_EQ(DisplayName("bad\xFF"), u"bad\u044F");
-#endif
 }
 
 TEST(DisplayNames, TypedTextBecomesNameBytes) {
-#ifdef _WIN32
-    EXPECT_EQ(NameFromDisplay(u"Игра"), "\xC8\xE3\xF0\xE0");
-    EXPECT_EQ(NameFromDisplay(u"a\U0001F3AE"), "a?") << "no Windows-1251 byte for it";
-#else
     EXPECT_EQ(NameFromDisplay(u"Игра"), "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0");
     EXPECT_EQ(NameFromDisplay(u"a\U0001F3AE"), "a\xF0\x9F\x8E\xAE");
-#endif
     EXPECT_EQ(NameFromDisplay(u"../*?"), "../*?");
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "ErrorReport.h"
+#include "FileNames.h"
 #include "InfoDialog.h"
 #include "TextForDisplay.h"
 #include "build_settings.h"
@@ -32,14 +33,14 @@ std::string ToNameBytes(const QString& text) {
 }  // namespace
 
 MainWindow::MainWindow(const QString& root, QWidget* parent)
-    : MainWindow(QFile::encodeName(root).toStdString(),
-                 DisplayPath(QFile::encodeName(root).toStdString()), parent) {}
+    : MainWindow(FileNameBytes(root).toStdString(), DisplayPath(FileNameBytes(root).toStdString()),
+                 parent) {}
 
 MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
       root_(root),
-      label_(label),
+      label_(std::move(label)),
       catalogue_(std::move(root)) {
     ui_->setupUi(this);
     // Opens at the designed size (the central widget's minimum); the user may enlarge it, and

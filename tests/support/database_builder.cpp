@@ -1,6 +1,7 @@
 #include "database_builder.h"
 
 #include "text_encoding.h"
+#include "wide_path.h"
 
 #include <sys/stat.h>
 
@@ -26,7 +27,12 @@ std::string Numbered(std::string_view prefix, int number, int width) {
 }  // namespace
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
+#ifdef _WIN32
+    // Paths are UTF-8, as the catalogue holds them there.
+    std::FILE* file = _wfopen(WidePath(path).c_str(), L"wb");
+#else
     std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path);
     }
@@ -38,7 +44,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 
 void MakeFolder(const std::string& path) {
 #ifdef _WIN32
-    const int result = mkdir(path.c_str());
+    const int result = _wmkdir(WidePath(path).c_str());
 #else
     const int result = mkdir(path.c_str(), 0755);
 #endif
