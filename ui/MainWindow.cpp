@@ -4,16 +4,12 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
-
-#include <algorithm>
-#include <cstdlib>
 
 #include "ErrorReport.h"
 #include "FileNames.h"
@@ -127,7 +123,6 @@ void MainWindow::RebuildNames(NameMatch match) {
     // Any name search ends a search in the texts.
     textSearch_->Cancel();
     phraseListed_ = false;
-    nameMatch_ = match;
     nameListing_ = PathTable(0);
     nameListingCount_ = 0;
     const Listing listing = catalogue_.List(Query(match));

@@ -122,7 +122,6 @@ private:
     TextSearchController* textSearch_ = nullptr;
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
-    NameMatch nameMatch_ = NameMatch::ExactCase;  // how the last rebuild matched the search text
     // The search text as last applied (Enter, the buttons, a section change): what rebuilds
     // match, so text typed since changes nothing until it is applied.
     std::string appliedSearch_;
