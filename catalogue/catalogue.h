@@ -57,7 +57,7 @@ struct Listing {
 
 // The text of one listed game, or why it cannot be read.
 struct EntryRead {
-    std::optional<std::string> text;  // lines ended by CR LF
+    std::optional<std::string> text;  // lines ended by LF
     std::optional<CatalogueFailure> failure;
 };
 

@@ -147,38 +147,26 @@ std::string NormalizeEntryText(std::string_view raw) {
     if (nul != std::string_view::npos) {
         raw = raw.substr(0, nul);
     }
-    // Count first so the output is allocated once, even for a text of many megabytes.
-    size_t extra = 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const bool loneLf = raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r');
-        const bool loneCr = raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n');
-        if (loneLf || loneCr) {
-            ++extra;  // a lone LF or CR becomes CR LF
-        }
-    }
+    // Never longer than the input plus one end: a CR LF becomes one LF.
     const bool unterminated = !raw.empty() && raw.back() != '\n' && raw.back() != '\r';
     std::string text;
-    text.resize(raw.size() + extra + (unterminated ? 2 : 0));
+    text.resize(raw.size() + (unterminated ? 1 : 0));
     char* out = text.data();
     for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (c == '\r') {
-            *out++ = '\r';
             *out++ = '\n';
             if (i + 1 < raw.size() && raw[i + 1] == '\n') {
                 ++i;
             }
-        } else if (c == '\n') {
-            *out++ = '\r';
-            *out++ = '\n';
         } else {
             *out++ = c;
         }
     }
     if (unterminated) {
-        *out++ = '\r';
         *out++ = '\n';
     }
+    text.resize(static_cast<size_t>(out - text.data()));
     return text;
 }
 

@@ -46,7 +46,7 @@ private:
 std::optional<std::string> LoadEntryText(const std::string& path);
 
 // Lines end at CR LF, a lone CR or a lone LF (LF CR is two ends); the first NUL ends the text.
-// Returns the lines joined again with CR LF after every line; empty input gives empty output.
+// Returns the lines with LF after every line; empty input gives empty output.
 std::string NormalizeEntryText(std::string_view raw);
 
 }  // namespace varmelik

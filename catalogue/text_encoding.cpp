@@ -346,15 +346,11 @@ size_t DecodeEntryText(std::string_view bytes, char16_t* out) {
                 cp = kReplacement;
                 ++pos;
             }
-            if (cp != '\r') {
-                out = PutUtf16(cp, out);
-            }
+            out = PutUtf16(cp, out);
         }
     } else {
         for (const char c : bytes) {
-            if (c != '\r') {
-                *out++ = DecodeCp1251(static_cast<unsigned char>(c));
-            }
+            *out++ = DecodeCp1251(static_cast<unsigned char>(c));
         }
     }
     return static_cast<size_t>(out - start);

@@ -56,8 +56,9 @@ size_t PutUtf8(char32_t cp, char* out);
 // multi-byte sequence. Everything else is read as Windows-1251.
 bool IsUtf8Text(std::string_view bytes);
 
-// Decodes an entry text for display, dropping every CR (line ends become LF) and a leading
-// byte-order mark. `out` must have room for bytes.size() units; returns the number written.
+// Decodes an entry text for display, dropping a leading byte-order mark; line ends are kept as
+// they are (LF, once ReadEntry has read it). `out` must have room for bytes.size() units; returns
+// the number written.
 size_t DecodeEntryText(std::string_view bytes, char16_t* out);
 
 // A name as shown on one row, decoded by its EncodingOfName: a byte with no character (0x98 in

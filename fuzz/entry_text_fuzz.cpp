@@ -2,6 +2,7 @@
 // below is computed independently of the catalogue code; a broken one traps so libFuzzer keeps
 // the input.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -130,30 +131,13 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string WithoutCr(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        if (c != '\r') {
-            out += c;
-        }
-    }
-    return out;
-}
-
 void CheckNormalize(std::string_view raw, const std::string& normalized) {
     Check(normalized.find('\0') == std::string::npos);
     Check(normalized.empty() == (raw.empty() || raw.front() == '\0'));
-    size_t lineEnds = 0;
-    for (size_t i = 0; i < normalized.size(); ++i) {
-        if (normalized[i] == '\r') {
-            Check(i + 1 < normalized.size() && normalized[i + 1] == '\n');
-            ++lineEnds;
-        } else if (normalized[i] == '\n') {
-            Check(i > 0 && normalized[i - 1] == '\r');
-        }
-    }
-    Check(normalized.empty() || normalized.ends_with("\r\n"));
-    Check(lineEnds == CountLines(raw));
+    Check(normalized.find('\r') == std::string::npos);
+    Check(normalized.empty() || normalized.ends_with('\n'));
+    Check(static_cast<size_t>(std::count(normalized.begin(), normalized.end(), '\n')) ==
+          CountLines(raw));
     Check(varmelik::NormalizeEntryText(normalized) == normalized);
 }
 
@@ -163,7 +147,6 @@ std::u16string Decode(std::string_view bytes) {
     const size_t length = varmelik::DecodeEntryText(bytes, buffer.get());
     Check(length <= bytes.size());
     std::u16string decoded(buffer.get(), length);
-    Check(decoded.find(u'\r') == std::u16string::npos);
     Check(!HasUnpairedSurrogate(decoded));
     return decoded;
 }
@@ -176,16 +159,16 @@ void CheckDecode(std::string_view bytes) {
     const bool utf8 = varmelik::IsUtf8Text(bytes);
     Check(utf8 == (bom || (valid && multiByte)));
     if (utf8 && !bom) {
-        Check(ToUtf8(decoded) == WithoutCr(bytes));
+        Check(ToUtf8(decoded) == bytes);
     }
     // After a byte-order mark, valid UTF-8 round-trips the same way without the mark.
     const std::string_view afterMark = bytes.substr(bom ? kByteOrderMark.size() : 0);
     if (bom && IsValidUtf8(afterMark, &multiByte)) {
-        Check(ToUtf8(decoded) == WithoutCr(afterMark));
+        Check(ToUtf8(decoded) == afterMark);
     }
     if (!utf8) {
-        // Windows-1251 gives one unit per byte that is not a CR.
-        Check(decoded.size() == WithoutCr(bytes).size());
+        // Windows-1251 gives one unit per byte.
+        Check(decoded.size() == bytes.size());
     }
 }
 
@@ -222,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string normalized = varmelik::NormalizeEntryText(raw);
     CheckNormalize(raw, normalized);
     CheckDecode(normalized);
-    // The raw bytes too: lone CRs and NULs reach the decoder this way.
+    // The raw bytes too: CRs and NULs reach the decoder this way.
     CheckDecode(raw);
     CheckDisplayName(raw);
     return 0;

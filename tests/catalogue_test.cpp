@@ -292,7 +292,7 @@ TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
     for (size_t row = 0; row + 1 < window.rows.size(); ++row) {
         window.selectedRow = static_cast<int>(row);
         EXPECT_FALSE(catalogue.ShowEntry());
-        EXPECT_EQ(window.text, ForeignNames()[row].name + "\r\n") << "row " << row;
+        EXPECT_EQ(window.text, ForeignNames()[row].name + "\n") << "row " << row;
     }
 
     window.Choose("\x88\xA3\xE0\xEB");
@@ -661,12 +661,12 @@ TEST_F(ViewerTest, SelectingARowShowsItsTextReadAfreshEachTime) {
     Entry("Games", "first.txt", "one\ntwo");
     Entry("Games", "second.txt", "2");
     Select("first.txt");
-    EXPECT_EQ(window.text, "one\r\ntwo\r\n");
+    EXPECT_EQ(window.text, "one\ntwo\n");
     Entry("Games", "first.txt", "changed\r\n");
     Select("second.txt");
-    EXPECT_EQ(window.text, "2\r\n");
+    EXPECT_EQ(window.text, "2\n");
     Select("first.txt");
-    EXPECT_EQ(window.text, "changed\r\n");
+    EXPECT_EQ(window.text, "changed\n");
 }
 
 TEST_F(ViewerTest, NoSelectedRowDoesNothing) {
@@ -709,7 +709,7 @@ TEST_F(ViewerTest, NamesOfAnyScriptListSortAndOpen) {
     for (const auto& [row, text] : {std::pair{0, "star"}, {1, "cyrillic"}, {2, "cjk"}}) {
         window.selectedRow = row;
         EXPECT_FALSE(catalogue.ShowEntry()) << row;
-        EXPECT_EQ(window.text, std::string(text) + "\r\n") << row;
+        EXPECT_EQ(window.text, std::string(text) + "\n") << row;
     }
 }
 

@@ -26,7 +26,7 @@ struct NormalizeCase {
 
 class NormalizeTest : public ::testing::TestWithParam<NormalizeCase> {};
 
-TEST_P(NormalizeTest, JoinsEveryLineWithCrLf) {
+TEST_P(NormalizeTest, EndsEveryLineWithLf) {
     EXPECT_EQ(NormalizeEntryText(GetParam().raw), GetParam().expected);
 }
 
@@ -34,20 +34,17 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, NormalizeTest,
-    ::testing::Values(NormalizeCase{"Empty", "", ""},
-                      NormalizeCase{"OneLineWithoutEnd", "abc", "abc\r\n"},
-                      NormalizeCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n"},
-                      NormalizeCase{"LoneLf", "a\nb\n", "a\r\nb\r\n"},
-                      NormalizeCase{"LoneCr", "a\rb", "a\r\nb\r\n"},
-                      NormalizeCase{"LfCrIsTwoEnds", "a\n\rb", "a\r\n\r\nb\r\n"},
-                      NormalizeCase{"Mixed", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd\r\n"},
-                      NormalizeCase{"OnlyLineEnds", "\n\n", "\r\n\r\n"},
-                      NormalizeCase{"TrailingCr", "a\r", "a\r\n"},
-                      NormalizeCase{"CutAtFirstNul", "ab\0cd\0e"s, "ab\r\n"},
-                      NormalizeCase{"StartsWithNul", "\0abc"s, ""},
-                      NormalizeCase{"OnlyNuls", "\0\0\0"s, ""},
-                      NormalizeCase{"NulAfterLineEnd", "a\r\n\0b"s, "a\r\n"},
-                      NormalizeCase{"HighBytesKept", "\xC8\xE3\xF0\xE0\n", "\xC8\xE3\xF0\xE0\r\n"}),
+    ::testing::Values(
+        NormalizeCase{"Empty", "", ""}, NormalizeCase{"OneLineWithoutEnd", "abc", "abc\n"},
+        NormalizeCase{"CrLf", "a\r\nb\r\n", "a\nb\n"}, NormalizeCase{"LoneLf", "a\nb\n", "a\nb\n"},
+        NormalizeCase{"LoneCr", "a\rb", "a\nb\n"},
+        NormalizeCase{"LfCrIsTwoEnds", "a\n\rb", "a\n\nb\n"},
+        NormalizeCase{"Mixed", "a\r\nb\nc\rd", "a\nb\nc\nd\n"},
+        NormalizeCase{"OnlyLineEnds", "\r\n\r", "\n\n"}, NormalizeCase{"TrailingCr", "a\r", "a\n"},
+        NormalizeCase{"CutAtFirstNul", "ab\0cd\0e"s, "ab\n"},
+        NormalizeCase{"StartsWithNul", "\0abc"s, ""}, NormalizeCase{"OnlyNuls", "\0\0\0"s, ""},
+        NormalizeCase{"NulAfterLineEnd", "a\r\n\0b"s, "a\n"},
+        NormalizeCase{"HighBytesKept", "\xC8\xE3\xF0\xE0\r\n", "\xC8\xE3\xF0\xE0\n"}),
     testing::CaseName());
 
 class LoadEntryTest : public ::testing::Test {
@@ -60,7 +57,7 @@ TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
     testing::WriteBytes(temp / "big.txt", big);
     const auto text = LoadEntryText(temp / "big.txt");
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, big + "\r\n");
+    EXPECT_EQ(*text, big + "\n");
 
     testing::WriteBytes(temp / "empty.txt", "");
     EXPECT_EQ(LoadEntryText(temp / "empty.txt"), std::optional<std::string>(""));
@@ -75,7 +72,7 @@ TEST_F(LoadEntryTest, StopsReadingAtTheFirstNul) {
     // A sparse gigabyte: what follows the NUL is never shown, so it must not be read or held.
     testing::WriteBytes(temp / "sparse.txt", std::string("cheat\0", 6));
     std::filesystem::resize_file(temp / "sparse.txt", std::uintmax_t{1} << 30);
-    EXPECT_EQ(LoadEntryText(temp / "sparse.txt"), std::optional<std::string>("cheat\r\n"));
+    EXPECT_EQ(LoadEntryText(temp / "sparse.txt"), std::optional<std::string>("cheat\n"));
 }
 
 TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {

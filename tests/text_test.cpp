@@ -64,10 +64,10 @@ TEST_P(DecodeTest, DecodesForDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecodeTest,
-    ::testing::Values(DecodeCase{"Ascii", "IDDQD\r\n", u"IDDQD\n"},
-                      DecodeCase{"Cp1251", "\xC8\xE3\xF0\xE0 \xB8\r\n", u"Игра ё\n"},
-                      DecodeCase{"Utf8", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\r\n", u"Игра\n"},
-                      DecodeCase{"Utf8Bom", "\xEF\xBB\xBFok\r\n", u"ok\n"},
+    ::testing::Values(DecodeCase{"Ascii", "IDDQD\n", u"IDDQD\n"},
+                      DecodeCase{"Cp1251", "\xC8\xE3\xF0\xE0 \xB8\n", u"Игра ё\n"},
+                      DecodeCase{"Utf8", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\n", u"Игра\n"},
+                      DecodeCase{"Utf8Bom", "\xEF\xBB\xBFok\n", u"ok\n"},
                       DecodeCase{"BomThenInvalid", "\xEF\xBB\xBF\xFF", u"\uFFFD"},
                       DecodeCase{"Utf8Astral", "\xF0\x9F\x8E\xAE", u"\U0001F3AE"},
                       DecodeCase{"InvalidUtf8IsCp1251", "\xD0\x98\xFF", u"Р\uFFFDя"},

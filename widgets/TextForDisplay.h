@@ -8,8 +8,9 @@
 
 namespace varmelik {
 
-// An entry text as the text view shows it: decoded, LF line ends, no final line end. Every line
-// of the file is kept exactly; long lines are wrapped on screen, never in the text.
+// An entry text as ReadEntry gives it (LF line ends), as the text view shows it: decoded, no
+// final line end. Every line of the file is kept exactly; long lines are wrapped on screen, never
+// in the text.
 QString DecodeForView(const std::string& text);
 
 // Laying out a run of characters with no break opportunity costs time in the square of its
