@@ -1,21 +1,16 @@
 #include "MainWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QUrl>
 
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
 #include "TextForDisplay.h"
-#include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_MainWindow.h"
 
@@ -45,8 +40,6 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ui_->splitter->setStretchFactor(1, 2);
     ui_->splitter->setSizes({kDesignedListWidth, kDesignedClient.width() - kDesignedListWidth -
                                                      ui_->splitter->handleWidth()});
-    // The find bar floats over the text view's bottom edge.
-    ui_->textView->installEventFilter(this);
     ui_->sectionChooser->addItem(kAllSections.toString());
     ui_->sectionChooser->setCurrentIndex(-1);
 
@@ -59,7 +52,6 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ui_->textView->document()->setDefaultTextOption(centred);
     ui_->textView->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
-    memoFont_ = ui_->textView->font();
     entryText_ = new SlicedText(ui_->textView);
     finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
                           ui_->textView);
@@ -93,13 +85,7 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     connect(ui_->sectionChooser, &QComboBox::activated, this, &MainWindow::ChooseSection);
     connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
     connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
-    connect(ui_->minimizeAction, &QAction::triggered, this, &MainWindow::Minimize);
-    connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::Quit);
-    connect(ui_->aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
-    connect(ui_->productPageAction, &QAction::triggered, this, &MainWindow::OpenProductPage);
-    connect(ui_->noticeAction, &QAction::triggered, this, &MainWindow::ShowNotice);
-    connect(ui_->historyAction, &QAction::triggered, this, &MainWindow::ShowHistory);
-    connect(ui_->creditsAction, &QAction::triggered, this, &MainWindow::ShowCredits);
+    menu_ = new MainMenu(this, *ui_);
 
     ListOnOpening();
 }
@@ -188,36 +174,23 @@ void MainWindow::ListFoundGames(const PathTable& listing, const std::vector<int>
 }
 
 void MainWindow::AddShortcuts() {
+    finder_->AddShortcuts(this);
     const auto add = [this](const QList<QKeySequence>& keys, auto slot) {
         for (const QKeySequence& key : keys) {
             connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
         }
     };
-    add({QKeySequence::Find}, [this] { finder_->Open(); });
-    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { finder_->Open(true); });
-    add({QKeySequence(Qt::Key_F3)}, [this] { finder_->Next(); });
-    add({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { finder_->Previous(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)},
         [this] { FocusSearch(); });
-    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
-    add({QKeySequence::ZoomOut}, [this] { Zoom(-1); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
+    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        [this] { ui_->textView->Zoom(1); });
+    add({QKeySequence::ZoomOut}, [this] { ui_->textView->Zoom(-1); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ui_->textView->Zoom(0); });
 }
 
 void MainWindow::FocusSearch() {
     ui_->searchBox->setFocus(Qt::ShortcutFocusReason);
     ui_->searchBox->selectAll();
-}
-
-void MainWindow::Zoom(int steps) {
-    // For this run only: nothing is stored.
-    if (steps == 0) {
-        ui_->textView->setFont(memoFont_);
-    } else if (steps > 0) {
-        ui_->textView->zoomIn(steps);
-    } else {
-        ui_->textView->zoomOut(-steps);
-    }
 }
 
 void MainWindow::ClearSearch() {
@@ -238,49 +211,8 @@ void MainWindow::ShowEntry() {
     }
 }
 
-void MainWindow::Minimize() {
-    showMinimized();
-}
-
-void MainWindow::Quit() {
-    QApplication::quit();
-}
-
-void MainWindow::ShowAbout() {
-    ShowModal(about_);
-}
-
-void MainWindow::OpenProductPage() {
-    // Whether a browser was found is not reported, as with any link.
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductUrl)));
-}
-
-void MainWindow::ShowNotice() {
-    ShowModal(notice_);
-}
-
-void MainWindow::ShowHistory() {
-    ShowModal(history_);
-}
-
-void MainWindow::ShowCredits() {
-    ShowModal(credits_);
-}
-
 void MainWindow::AttachDialogs(const Dialogs& dialogs) {
-    notice_ = {dialogs.notice, nullptr};
-    history_ = {dialogs.history, nullptr};
-    about_ = {dialogs.about, nullptr};
-    credits_ = {dialogs.credits, nullptr};
-}
-
-void MainWindow::ShowModal(InfoWindow& info) {
-    if (!info.window && info.make) {
-        info.window = info.make();
-    }
-    if (info.window) {
-        info.window->exec();
-    }
+    menu_->AttachDialogs(dialogs);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -309,21 +241,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         }
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void MainWindow::PlaceFindBar() {
-    // At the text view's bottom right, clear of its scroll bar.
-    const QRect text(ui_->textView->mapTo(ui_->centralWidget, QPoint(0, 0)), ui_->textView->size());
-    ui_->findBar->move(text.right() - 18 - ui_->findBar->width(),
-                       text.bottom() - 2 - ui_->findBar->height());
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->textView &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        PlaceFindBar();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ShowEntryText(std::string text) {

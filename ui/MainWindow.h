@@ -8,16 +8,17 @@
 // bytes are decoded for display (DecodeForView) and go into the text view (textView) in slices
 // (SlicedText). What fails comes back as a value that Report words. The search in every text
 // (the find bar's "Во всех играх") looks through the games of the last name listing on a worker
-// thread (TextSearchController) and lists those found. The catalogue has no Qt: every name it hands
-// over is the file system's bytes.
+// thread (TextSearchController) and lists those found; the find bar (FindBar) places itself and
+// has its own shortcuts. The menus' other items are MainMenu's. The catalogue has no Qt: every
+// name it hands over is the file system's bytes.
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 #include "FindBar.h"
 #include "GameListView.h"
+#include "MainMenu.h"
 #include "SlicedText.h"
 #include "TextSearchController.h"
 #include "catalogue.h"
@@ -25,20 +26,8 @@
 namespace Ui {
 class MainWindow;
 }
-class QDialog;
 
 namespace varmelik {
-
-// Makes one information window. Each is made when the user first opens it, not at start-up,
-// where it would delay the main window, and is kept for the next opening.
-using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
-
-struct Dialogs {
-    DialogMaker notice;   // NoticeDialog
-    DialogMaker history;  // HistoryDialog
-    DialogMaker about;    // AboutDialog
-    DialogMaker credits;  // CreditsDialog
-};
 
 // The main window: section chooser, search box, game list and text view.
 class MainWindow final : public QMainWindow {
@@ -77,26 +66,11 @@ public slots:
     void ChooseSection();
     // The selected game changed: shows its entry, read afresh from disk.
     void ShowEntry();
-    // Menus "Файл" (fileMenu) and "Справка" (helpMenu); the information windows open modally.
-    void Minimize();         // "Свернуть": minimises the window
-    void Quit();             // "Выход": ends the program
-    void ShowAbout();        // "О программе": the about window (AboutDialog)
-    void OpenProductPage();  // "Сайт программы": opens the product page in the browser
-    void ShowNotice();       // "Внимание!": the no-guarantee notice (NoticeDialog)
-    void ShowHistory();      // "История версий": the version history (HistoryDialog)
-    void ShowCredits();      // "Благодарности": the credits (CreditsDialog)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // An information window: how to make it, and the window once made.
-    struct InfoWindow {
-        DialogMaker make;
-        std::unique_ptr<QDialog> window;
-    };
-    static void ShowModal(InfoWindow& info);
     void Rebuild();
     void RebuildNames(NameMatch match);
     // Words a failure of the catalogue for the user.
@@ -109,8 +83,6 @@ private:
     void ShowEntryText(std::string text);
     void AddShortcuts();
     void FocusSearch();
-    void Zoom(int steps);
-    void PlaceFindBar();
     // Lists the games a search in the texts found: `matches`, slots of `listing`.
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
     void OfferOtherCase();
@@ -132,12 +104,8 @@ private:
     int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
     std::string root_;
     std::string label_;
-    QFont memoFont_;
     Catalogue catalogue_;
-    InfoWindow notice_;
-    InfoWindow history_;
-    InfoWindow about_;
-    InfoWindow credits_;
+    MainMenu* menu_ = nullptr;  // "Файл" and "Справка"
 };
 
 }  // namespace varmelik

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -16,8 +17,19 @@ FindBar::FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* s
                  TextView* view)
     : QObject(bar), bar_(bar), edit_(edit), everywhere_(everywhere), status_(status), view_(view) {
     edit_->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
+}
+
+void FindBar::AddShortcuts(QWidget* window) {
+    const auto add = [this, window](const QKeySequence& key, auto slot) {
+        connect(new QShortcut(key, window), &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence::Find, [this] { Open(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { Open(true); });
+    add(QKeySequence(Qt::Key_F3), [this] { Next(); });
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { Previous(); });
 }
 
 bool FindBar::IsOpen() const {
@@ -50,7 +62,16 @@ void FindBar::Previous() {
     Find(true);
 }
 
+void FindBar::Place() {
+    // At the view's bottom right, clear of its scroll bar.
+    const QRect view(view_->mapTo(bar_->parentWidget(), QPoint(0, 0)), view_->size());
+    bar_->move(view.right() - 18 - bar_->width(), view.bottom() - 2 - bar_->height());
+}
+
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        Place();
+    }
     // Enter belongs to the find bar while it has the focus, not to the game search.
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -17,6 +17,7 @@ class TextView;
 // ignored, as readers expect. While the bar is open, the view keeps the strip under it free, so a
 // match is never hidden behind the bar. With "Во всех играх" checked, Enter asks for the phrase
 // in every listed game's text instead (EverywhereRequested); F3 still finds within the text.
+// The bar floats over the view's bottom right corner and follows it when the view moves.
 class FindBar final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindBar)
@@ -25,6 +26,9 @@ public:
     static constexpr int kMaxHighlights = 2000;
 
     FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status, TextView* view);
+
+    // Ctrl+F, Ctrl+Shift+F (with "Во всех играх"), F3 and Shift+F3 anywhere in `window`.
+    void AddShortcuts(QWidget* window);
 
     bool IsOpen() const;
     // Opens the bar with "Во всех играх" checked or not.
@@ -45,6 +49,7 @@ protected:
 
 private:
     void Find(bool backward);
+    void Place();
     void Highlight();
 
     QWidget* bar_;
