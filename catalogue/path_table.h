@@ -23,7 +23,7 @@ class PathTable {
 public:
     explicit PathTable(size_t count = 0);
 
-    size_t size() const { return size_; }
+    size_t Size() const { return size_; }
     // The section and the name of slot i; both empty for a slot never written.
     std::string_view Section(size_t i) const;
     std::string_view Entry(size_t i) const;

@@ -69,7 +69,7 @@ TEST_F(CatalogueTest, EmptySearchListsEveryEntryOfEverySectionInOrder) {
     EXPECT_EQ(catalogue.EntryCount(), 3);
     EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha" + kSep + "game.txt");
     EXPECT_EQ(catalogue.EntryPaths()[2], "beta" + kSep + "zed.txt");
-    EXPECT_EQ(catalogue.EntryPaths().size(), 10000u);
+    EXPECT_EQ(catalogue.EntryPaths().Size(), 10000u);
     EXPECT_EQ(window.text, "welcome") << "a rebuild leaves the text view alone";
 }
 
@@ -236,7 +236,7 @@ struct ForeignName {
 };
 
 const std::vector<ForeignName>& ForeignNames() {
-    static const std::vector<ForeignName> names = {
+    static const std::vector<ForeignName> kNames = {
         {"Cp1251", "\xC8\xE3\xF0\xE0 2.txt", u"Игра 2.txt", true},
         {"Cp866", "\x88\xA3\xE0\xA0 3.txt", u"Игра 3.txt", true},
         {"Cp1251Capitals", "\xC8\xC3\xD0\xC0 4.txt", u"ИГРА 4.txt", true},
@@ -249,7 +249,7 @@ const std::vector<ForeignName>& ForeignNames() {
         {"Cp1251TwoLetters", "\xDF\xED", u"Ян", false},
         {"Cp866TwoLetters", "\x9F\xAD", u"Ян", false},
     };
-    return names;
+    return kNames;
 }
 
 class ForeignNamesTest : public CatalogueTest {
@@ -416,7 +416,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
     EXPECT_FALSE(catalogue.RebuildCatalogue());
     EXPECT_EQ(catalogue.EntryCount(), 12000);
     EXPECT_EQ(window.rows.size(), 12000u);
-    EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
+    EXPECT_EQ(catalogue.EntryPaths().Size(), 12000u);
     ExpectRowsMatchPaths(window, catalogue);
 
     // Each narrower listing rewrites the slots it lists, cutting into the runs of sections written
@@ -427,7 +427,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
         window.search = search;
         EXPECT_FALSE(catalogue.RebuildCatalogue());
         EXPECT_EQ(catalogue.EntryCount(), listed) << search;
-        ASSERT_EQ(catalogue.EntryPaths().size(), 12000u);
+        ASSERT_EQ(catalogue.EntryPaths().Size(), 12000u);
         for (size_t i = static_cast<size_t>(listed); i < 12000; ++i) {
             ASSERT_EQ(catalogue.EntryPaths()[i], before[i]) << search << ", slot " << i;
         }
@@ -448,7 +448,7 @@ TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverSh
         EXPECT_EQ(catalogue.EntryPaths()[i], other.EntryPaths()[static_cast<size_t>(found[i])]);
         EXPECT_EQ(window.rows[i], otherWindow.rows[static_cast<size_t>(found[i])]);
     }
-    EXPECT_EQ(catalogue.EntryPaths().size(), 12000u);
+    EXPECT_EQ(catalogue.EntryPaths().Size(), 12000u);
     EXPECT_EQ(catalogue.EntryPaths()[5], before[5]);
     EXPECT_EQ(catalogue.EntryPaths()[11999], before[11999]);
     catalogue.ListEntries(other.EntryPaths(), {});

@@ -74,8 +74,8 @@ std::vector<QStringList> Blocks(const QStringList& lines) {
 
 // The first whole number in the line, or -1.
 int FirstNumber(const QString& line) {
-    static const QRegularExpression number(QStringLiteral("\\d+"));
-    const QRegularExpressionMatch match = number.match(line);
+    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch match = kNumber.match(line);
     return match.hasMatch() ? match.captured().toInt() : -1;
 }
 
@@ -463,13 +463,13 @@ void DialogsTest::historyHasEveryVersion() {
 }
 
 void DialogsTest::historyHeadingsFallInOrder() {
-    static const QRegularExpression heading(
+    static const QRegularExpression kHeading(
         QStringLiteral("^v(\\d+)\\.(\\d+) \\((\\d\\d)\\.(\\d\\d)\\.(\\d\\d)\\)$"));
     std::pair<int, int> lastVersion{INT_MAX, INT_MAX};
     QDate lastDate(9999, 12, 31);
     for (const QStringList& block : Blocks(ResourceLines(QStringLiteral(":/texts/history.txt")))) {
         QVERIFY(!block.isEmpty());
-        const QRegularExpressionMatch match = heading.match(block.first());
+        const QRegularExpressionMatch match = kHeading.match(block.first());
         QVERIFY2(match.hasMatch(), qPrintable(block.first()));
         const std::pair version{match.captured(1).toInt(), match.captured(2).toInt()};
         const QDate date(2000 + match.captured(5).toInt(), match.captured(4).toInt(),
@@ -484,12 +484,12 @@ void DialogsTest::historyHeadingsFallInOrder() {
 
 void DialogsTest::historyLinesAreChanges() {
     // A change too long for one line goes on in the next, starting in lower case or a quote.
-    static const QRegularExpression continuation(QStringLiteral("^[\\p{Ll}\"]"));
+    static const QRegularExpression kContinuation(QStringLiteral("^[\\p{Ll}\"]"));
     for (const QStringList& block : Blocks(ResourceLines(QStringLiteral(":/texts/history.txt")))) {
         QVERIFY(block.size() >= 2);
         QVERIFY2(block.at(1).startsWith(u'-'), qPrintable(block.first()));
         for (const QString& line : block.mid(2)) {
-            QVERIFY2(line.startsWith(u'-') || continuation.match(line).hasMatch(),
+            QVERIFY2(line.startsWith(u'-') || kContinuation.match(line).hasMatch(),
                      qPrintable(block.first() + u": "_s + line));
         }
     }

@@ -136,7 +136,7 @@ void ShowKept(Odd& odd) {
 }
 
 const std::vector<Row>& Rows() {
-    static const std::vector<Row> rows = {
+    static const std::vector<Row> kRows = {
         // Names.
         {"name not valid UTF-8", [](Odd& o) { o.File("Games/bad\xFF\xFE.txt", "opened"); },
          [](Odd& o) { o.Open(QStringLiteral("bad\u044F\u044E.txt")); },
@@ -368,7 +368,7 @@ const std::vector<Row>& Rows() {
         {"search of 1,000 characters", [](Odd& o) { o.File("Games/game.txt", "x"); },
          [](Odd& o) { o.Search(QString(1000, u'g')); }, [](Odd& o) { return o.Count() == 0; }},
     };
-    return rows;
+    return kRows;
 }
 
 class OddDatabaseTest final : public QObject {
