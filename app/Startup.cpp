@@ -10,9 +10,7 @@
 #endif
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -28,14 +26,13 @@
 
 #include "AboutDialog.h"
 #include "CreditsDialog.h"
+#include "DatabaseFolder.h"
 #include "FileNames.h"
 #include "HistoryDialog.h"
 #include "InfoDialog.h"
 #include "MainWindow.h"
 #include "NoticeDialog.h"
 #include "build_settings.h"
-#include "directory.h"
-#include "text_encoding.h"
 
 namespace varmelik {
 namespace {
@@ -66,6 +63,8 @@ bool HasTerminal() {
 void PrepareApplication() {
     // The title captions every message box.
     QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    // Where the user's settings (the recent folders) are kept.
+    QApplication::setOrganizationName(QStringLiteral("Varmelik"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
     // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
@@ -132,26 +131,9 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
         return choice;
     }
 
-    const QByteArray given = FolderBytes(arguments, folders.front());
-    choice.label = DisplayPath(given.toStdString());
-    choice.root = given.toStdString();
-    // "db/" is "db": the paths built on the root then read as usual.
-    while (choice.root.size() > 1 &&
-           (choice.root.back() == '/' || choice.root.back() == kPathSeparator)) {
-        choice.root.pop_back();
-    }
-    if (!given.isEmpty() && !cwd.empty() && !QDir::isAbsolutePath(folders.front())) {
-        choice.root = JoinPath(cwd, choice.root);
-    }
-    if (!given.isEmpty() && HoldsDatabase(choice.root)) {
-        // The message about a database that cannot be opened names the folder tried.
-        std::string shown = choice.label;
-        while (shown.size() > 1 && (shown.back() == '/' || shown.back() == kPathSeparator)) {
-            shown.pop_back();
-        }
-        choice.label = JoinPath(shown, "files");
-        choice.root = JoinPath(choice.root, "files");
-    }
+    const DatabaseFolder database = LocateDatabase(FolderBytes(arguments, folders.front()), cwd);
+    choice.root = database.root;
+    choice.label = database.label;
     return choice;
 }
 
@@ -190,12 +172,6 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
         [] { return std::make_unique<AboutDialog>(); },
         [] { return std::make_unique<CreditsDialog>(); },
     });
-    // The title stays the program's; the section chooser says where its sections come from.
-    if (auto* chooser = window.findChild<QComboBox*>(QStringLiteral("sectionChooser"))) {
-        chooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
-            QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(choice.root))))));
-    }
-
     // Centred on the primary screen when first shown.
     window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

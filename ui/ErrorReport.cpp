@@ -8,8 +8,21 @@
 #include <new>
 
 #include "InfoDialog.h"
+#include "text_encoding.h"
 
 namespace varmelik {
+
+QString FailureText(const CatalogueFailure& failure, const std::string& rootLabel) {
+    switch (failure.kind) {
+        case CatalogueFailure::Kind::RootUnreadable:
+            return QStringLiteral("Невозможно открыть папку ") + QString::fromStdString(rootLabel);
+        case CatalogueFailure::Kind::EntryUnreadable:
+            // The toolkit's own wording for a file it cannot load.
+            return QStringLiteral("Cannot open file ") +
+                   QString::fromStdString(DisplayPath(failure.path));
+    }
+    return {};
+}
 
 QString ExceptionMessage(const std::exception_ptr& error) {
     try {

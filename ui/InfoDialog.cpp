@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -74,12 +75,28 @@ void InfoDialog::showEvent(QShowEvent* event) {
 
 namespace {
 
+std::function<QString()>& NextFolderAnswer() {
+    static std::function<QString()> answer;
+    return answer;
+}
+
 std::function<void(const QMessageBox&)>& NextBoxAnswer() {
     static std::function<void(const QMessageBox&)> answer;
     return answer;
 }
 
 }  // namespace
+
+void SetNextFolderAnswer(std::function<QString()> answer) {
+    NextFolderAnswer() = std::move(answer);
+}
+
+QString AskForFolder(QWidget* parent, const QString& title) {
+    if (const auto& answer = NextFolderAnswer()) {
+        return answer();
+    }
+    return QFileDialog::getExistingDirectory(parent, title);
+}
 
 void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer) {
     NextBoxAnswer() = std::move(answer);

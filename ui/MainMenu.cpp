@@ -2,15 +2,22 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
+#include "DatabaseFolder.h"
+#include "FileNames.h"
+#include "InfoDialog.h"
 #include "build_settings.h"
+#include "text_encoding.h"
 #include "ui_MainWindow.h"
 
 namespace varmelik {
 
 MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
-    : QObject(window), window_(window) {
+    : QObject(window), window_(window), recentMenu_(ui.recentMenu) {
+    connect(ui.openFolderAction, &QAction::triggered, this, &MainMenu::ChooseFolder);
+    connect(ui.recentMenu, &QMenu::aboutToShow, this, &MainMenu::FillRecentMenu);
     connect(ui.minimizeAction, &QAction::triggered, this, &MainMenu::Minimize);
     connect(ui.exitAction, &QAction::triggered, this, &MainMenu::Quit);
     connect(ui.aboutAction, &QAction::triggered, this, &MainMenu::ShowAbout);
@@ -27,6 +34,29 @@ void MainMenu::AttachDialogs(const Dialogs& dialogs) {
     history_ = {dialogs.history, nullptr};
     about_ = {dialogs.about, nullptr};
     credits_ = {dialogs.credits, nullptr};
+}
+
+void MainMenu::ChooseFolder() {
+    const QString folder = AskForFolder(window_, QStringLiteral("Открыть папку"));
+    if (!folder.isEmpty()) {
+        emit FolderChosen(FileNameBytes(folder));
+    }
+}
+
+void MainMenu::FillRecentMenu() {
+    recentMenu_->clear();
+    for (const QByteArray& folder : RecentFolders::Load()) {
+        QString text = QString::fromStdString(DisplayPath(folder.toStdString()));
+        QAction* open = recentMenu_->addAction(text.replace(u'&', QStringLiteral("&&")));
+        if (!QFileInfo(FileNameText(folder)).isDir()) {
+            open->setEnabled(false);
+            open->setToolTip(QStringLiteral("Этой папки больше нет"));
+        }
+        connect(open, &QAction::triggered, this, [this, folder] { emit FolderChosen(folder); });
+    }
+    if (recentMenu_->isEmpty()) {
+        recentMenu_->addAction(QStringLiteral("Пусто"))->setEnabled(false);
+    }
 }
 
 void MainMenu::Minimize() {

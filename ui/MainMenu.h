@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMainWindow;
+class QMenu;
 namespace Ui {
 class MainWindow;
 }
@@ -25,9 +26,9 @@ struct Dialogs {
     DialogMaker credits;  // CreditsDialog
 };
 
-// What the main window's menus do besides listing: "Файл" (fileMenu) minimises and quits;
-// "Справка" (helpMenu) opens the information windows, each modally, and the product page in the
-// browser.
+// What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder,
+// offers the recent ones, minimises and quits; "Справка" (helpMenu) opens the information windows,
+// each modally, and the product page in the browser.
 class MainMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainMenu)
@@ -38,9 +39,15 @@ public:
 
     void AttachDialogs(const Dialogs& dialogs);
 
+signals:
+    // A folder to open as the database, as FileNameBytes gives it.
+    void FolderChosen(const QByteArray& folder);
+
 public slots:
-    void Minimize();         // "Свернуть"
-    void Quit();             // "Выход"
+    void ChooseFolder();  // "Открыть папку…": the folder dialog
+    void FillRecentMenu();  // "Недавние папки", on opening: a folder that has gone is greyed
+    void Minimize();        // "Свернуть"
+    void Quit();            // "Выход"
     void ShowAbout();        // "О программе": AboutDialog
     void OpenProductPage();  // "Сайт программы"
     void ShowNotice();       // "Внимание!": the no-guarantee notice, NoticeDialog
@@ -55,6 +62,7 @@ private:
     static void ShowModal(InfoWindow& info);
 
     QMainWindow* window_;
+    QMenu* recentMenu_;
     InfoWindow notice_;
     InfoWindow history_;
     InfoWindow about_;

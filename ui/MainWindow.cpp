@@ -1,16 +1,21 @@
 #include "MainWindow.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
 
+#include "DatabaseFolder.h"
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
 #include "TextForDisplay.h"
+#include "directory.h"
 #include "text_encoding.h"
 #include "ui_MainWindow.h"
 
@@ -40,8 +45,7 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ui_->splitter->setStretchFactor(1, 2);
     ui_->splitter->setSizes({kDesignedListWidth, kDesignedClient.width() - kDesignedListWidth -
                                                      ui_->splitter->handleWidth()});
-    ui_->sectionChooser->addItem(kAllSections.toString());
-    ui_->sectionChooser->setCurrentIndex(-1);
+    ui_->sectionChooser->Reset();
 
     ui_->gameList->setModel(&games_);
     connect(ui_->gameList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -50,9 +54,9 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ui_->textView->document()->setDefaultTextOption(centred);
-    ui_->textView->setPlainText(ResourceText(QStringLiteral(":/texts/welcome.txt")));
-
     entryText_ = new SlicedText(ui_->textView);
+    ShowWelcome();
+    ShowDatabaseFolder();
     finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
                           ui_->textView);
     ui_->gameList->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
@@ -86,11 +90,58 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
     connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
     menu_ = new MainMenu(this, *ui_);
+    connect(menu_, &MainMenu::FolderChosen, this, &MainWindow::OpenFolder);
+    setAcceptDrops(true);
 
     ListOnOpening();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::ShowWelcome() {
+    entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
+}
+
+void MainWindow::ShowDatabaseFolder() {
+    ui_->sectionChooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
+        QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(root_))))));
+}
+
+bool MainWindow::OpenFolder(const QByteArray& folder) {
+    const DatabaseFolder database = LocateDatabase(folder, std::string());
+    if (!ReadFolder(database.root, ItemKinds::Ignore, [](std::string_view, bool) {})) {
+        ShowTitledBox(
+            this, QMessageBox::Information,
+            FailureText({CatalogueFailure::Kind::RootUnreadable, database.root}, database.label));
+        return false;
+    }
+    textSearch_->Cancel();
+    textSearch_->SetRoot(database.root);
+    catalogue_ = Catalogue(database.root);
+    root_ = database.root;
+    label_ = database.label;
+    // Filled again by the rebuild, as at start-up.
+    ui_->sectionChooser->Reset();
+    ShowDatabaseFolder();
+    ShowWelcome();
+    RebuildNames(NameMatch::ExactCase);
+    RecentFolders::Add(folder);
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFolder(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString folder = DraggedFolder(*event->mimeData());
+    if (!folder.isEmpty()) {
+        event->acceptProposedAction();
+        OpenFolder(FileNameBytes(folder));
+    }
+}
 
 void MainWindow::ListOnOpening() {
     Rebuild();
@@ -123,28 +174,13 @@ void MainWindow::RebuildNames(NameMatch match) {
 }
 
 ListingQuery MainWindow::Query(NameMatch match) const {
-    ListingQuery query{std::nullopt, appliedSearch_, match};
-    // The chooser's first item, "Все разделы", is the window's own: choosing it is no choice.
-    const QVariant bytes = ui_->sectionChooser->currentData();
-    if (ui_->sectionChooser->currentIndex() > 0 && bytes.isValid()) {
-        query.section = bytes.toByteArray().toStdString();
-    }
-    return query;
+    return {ui_->sectionChooser->Chosen(), appliedSearch_, match};
 }
 
 void MainWindow::ShowListing(const Listing& listing) {
     games_.Clear();
     // The chooser is filled once, and again while the database has no section.
-    QComboBox* chooser = ui_->sectionChooser;
-    if (chooser->count() == 1) {
-        // A combo box selects its first item by itself; the chooser keeps what the user chose.
-        const int chosen = chooser->currentIndex();
-        for (const std::string& name : listing.sections) {
-            chooser->addItem(QString::fromStdU16String(DisplayName(name)),
-                             QByteArray::fromStdString(name));
-        }
-        chooser->setCurrentIndex(chosen);
-    }
+    ui_->sectionChooser->FillOnce(listing.sections);
     for (const SharedGameNames& block : listing.games) {
         games_.Append(block);
     }
@@ -207,7 +243,9 @@ void MainWindow::ShowEntry() {
     if (read.failure) {
         Report(*read.failure);
     } else if (read.text) {
-        ShowEntryText(std::move(*read.text));
+        QString shown = DecodeForView(*read.text);
+        read.text.reset();  // the bytes go once decoded: an entry may take megabytes
+        entryText_->Show(std::move(shown));
     }
 }
 
@@ -243,28 +281,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void MainWindow::ShowEntryText(std::string text) {
-    QString shown = DecodeForView(text);
-    text = std::string();  // the bytes are not needed once decoded
-    entryText_->Show(std::move(shown));
-}
-
 void MainWindow::Report(const CatalogueFailure& failure) {
-    switch (failure.kind) {
-        case CatalogueFailure::Kind::RootUnreadable:
-            // Without its database the program cannot go on; it ends inside the rebuild, before
-            // anything else happens, also while the window is being built.
-            ShowTitledBox(
-                isVisible() ? this : nullptr, QMessageBox::Information,
-                QStringLiteral("Невозможно открыть папку ") + QString::fromStdString(label_));
-            EndProgramNow(1);
-        case CatalogueFailure::Kind::EntryUnreadable:
-            // The toolkit's own wording for a file it cannot load.
-            ShowTitledBox(this, QMessageBox::Critical,
-                          QStringLiteral("Cannot open file ") +
-                              QString::fromStdString(DisplayPath(failure.path)));
-            return;
+    if (failure.kind == CatalogueFailure::Kind::EntryUnreadable) {
+        ShowTitledBox(this, QMessageBox::Critical, FailureText(failure, label_));
+        return;
     }
+    // Without its database the program cannot go on; it ends inside the rebuild, before anything
+    // else happens, also while the window is being built.
+    ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
+                  FailureText(failure, label_));
+    EndProgramNow(1);
 }
 
 }  // namespace varmelik

@@ -9,7 +9,8 @@
 // (SlicedText). What fails comes back as a value that Report words. The search in every text
 // (the find bar's "Во всех играх") looks through the games of the last name listing on a worker
 // thread (TextSearchController) and lists those found; the find bar (FindBar) places itself and
-// has its own shortcuts. The menus' other items are MainMenu's. The catalogue has no Qt: every
+// has its own shortcuts. The menus' other items are MainMenu's; a folder chosen there or dropped
+// on the window replaces the database (OpenFolder). The catalogue has no Qt: every
 // name it hands over is the file system's bytes.
 
 #include <QMainWindow>
@@ -37,8 +38,6 @@ public:
     // The client area below the menu bar as designed; the window opens at this size.
     static constexpr QSize kDesignedClient{849, 587};
     static constexpr int kDesignedListWidth = 281;
-    // The chooser's first item, which lists every section again.
-    static constexpr QStringView kAllSections = u"Все разделы";
 
     // Builds the window hidden and fills it from the database under `root` (ListOnOpening); when
     // the root cannot be opened, shows the message and ends the process with status 1.
@@ -66,9 +65,17 @@ public slots:
     void ChooseSection();
     // The selected game changed: shows its entry, read afresh from disk.
     void ShowEntry();
+    // Opens the database `folder` stands for (LocateDatabase; bytes, as FileNameBytes gives them)
+    // in place of the current one: chooser refilled, list rebuilt with the search kept, the
+    // welcome text shown, the folder remembered among the recent ones. A folder that cannot be
+    // opened is reported and the current database stays.
+    bool OpenFolder(const QByteArray& folder);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A folder dropped on the window opens as if chosen from "Открыть папку…".
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Rebuild();
@@ -79,9 +86,11 @@ private:
     ListingQuery Query(NameMatch match) const;
     // Puts a listing's games into the list (and its sections into the chooser while it is empty).
     void ShowListing(const Listing& listing);
-    // An entry's bytes, decoded for display, into the text view.
-    void ShowEntryText(std::string text);
     void AddShortcuts();
+    void ShowWelcome();
+    // The chooser's tooltip: the database folder in full.
+    void ShowDatabaseFolder();
+
     void FocusSearch();
     // Lists the games a search in the texts found: `matches`, slots of `listing`.
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <string>
+
+class QMimeData;
+
+namespace varmelik {
+
+// A database folder as the program opens it.
+struct DatabaseFolder {
+    std::string root;   // the database folder, as bytes for the file system
+    std::string label;  // how the message about an unopenable database names it (UTF-8)
+};
+
+// The database a folder the user named stands for: the folder itself, or the folder holding it
+// when it has a sub-folder "files" (HoldsDatabase). `given` is the folder's bytes (FileNameBytes);
+// a relative one is taken from `cwd` (bytes; empty leaves it relative). A folder that cannot be
+// opened is still the answer: opening it tells the user.
+DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd);
+
+// The one local folder among dragged items, or an empty string.
+QString DraggedFolder(const QMimeData& data);
+
+// The database folders opened from the window, newest first, as the user named them; kept in the
+// user's settings between runs.
+class RecentFolders {
+public:
+    static constexpr int kKept = 5;
+
+    static QList<QByteArray> Load();
+    // Puts `folder` first, once, and forgets the oldest beyond kKept.
+    static void Add(const QByteArray& folder);
+};
+
+}  // namespace varmelik
