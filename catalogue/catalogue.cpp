@@ -200,6 +200,7 @@ Listing Catalogue::List(const ListingQuery& listingQuery) {
             if (scan.entries) {
                 entryPaths_.Append(chosen[i], scan.entries);
                 listing.games.push_back(scan.entries);
+                listing.gameSections.emplace_back(chosen[i]);
             }
         },
         [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
@@ -263,6 +264,7 @@ Listing Catalogue::ListEntries(const PathTable& from, std::span<const int> slots
         });
         entryPaths_.Append(section, names);
         listing.games.push_back(std::move(names));
+        listing.gameSections.emplace_back(section);
         i = end;
     }
     entryCount_ = static_cast<int>(entryPaths_.Written());

@@ -49,6 +49,8 @@ struct Listing {
     // The games listed, in row order: one block per section that lists any. Row i's path is slot
     // i of EntryPaths().
     std::vector<SharedGameNames> games;
+    // The section folder of each block of `games`.
+    std::vector<std::string> gameSections;
     // How many games of the chosen sections hold the search text ignoring letter case (exact
     // matches included); 0 when the search text is empty. After an exact listing of nothing, this
     // is what a listing with NameMatch::IgnoreCase would list.

@@ -181,8 +181,8 @@ void MainWindow::ShowListing(const Listing& listing) {
     games_.Clear();
     // The chooser is filled once, and again while the database has no section.
     ui_->sectionChooser->FillOnce(listing.sections);
-    for (const SharedGameNames& block : listing.games) {
-        games_.Append(block);
+    for (size_t i = 0; i < listing.games.size(); ++i) {
+        games_.Append(listing.games[i], listing.gameSections[i]);
     }
 }
 

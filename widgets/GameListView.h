@@ -3,7 +3,9 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QString>
+#include <QStyledItemDelegate>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,15 +15,22 @@ namespace varmelik {
 
 // The game list's rows: blocks of the catalogue's names, shared with its path table rather than
 // copied; text for display is made only for rows on screen, so a list of a hundred thousand games
-// costs no more than a few pointers.
+// costs no more than a few pointers. While rows of more than one section are listed, each row
+// also says its section: kSectionRole for the delegate that shows it after the name, and
+// "Section / Name" as its tooltip and accessible description; its text stays the name alone.
 class GameListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GameListModel)
 public:
+    static constexpr int kSectionRole = Qt::UserRole + 1;
+
     using QAbstractListModel::QAbstractListModel;
 
     void Clear();
-    void Append(SharedGameNames names);
+    // Rows for `names`, all of the section folder `section` (bytes).
+    void Append(SharedGameNames names, std::string section = {});
+    // True while the rows come from more than one section.
+    bool ShowsSections() const { return showsSections_; }
     // The bytes of row `row`'s name.
     std::string_view Name(size_t row) const;
 
@@ -30,7 +39,21 @@ public:
 
 private:
     std::vector<SharedGameNames> blocks_;
+    std::vector<std::string> sections_;  // of each block
     std::vector<size_t> ends_;  // block b holds rows [ends_[b - 1], ends_[b]), from 0 for block 0
+    bool showsSections_ = false;
+};
+
+// Draws a row's section (GameListModel::kSectionRole), when it has one, after its name in a
+// quieter colour.
+class SectionSuffixDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SectionSuffixDelegate)
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // A list box that selects nothing by itself: taking the focus leaves no current row, so the
@@ -39,7 +62,7 @@ class GameListView final : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GameListView)
 public:
-    using QListView::QListView;
+    explicit GameListView(QWidget* parent = nullptr);
 
     // The selected row, or -1.
     int SelectedRow() const;

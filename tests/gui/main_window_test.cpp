@@ -393,6 +393,8 @@ private slots:
             u"Shin Koihime Musou - Otome Ryouran ☆ Sangokushi Engi (Limited Edition, v1.02).txt"_s;
         Entry("Beta", longName, "text");
         Open();
+        // One section listed: rows carry no section.
+        ChooseSection(QStringLiteral("Beta"));
         auto* list = Find<QListView>("gameList");
         const int row = static_cast<int>(Rows().indexOf(longName));
         const auto tooltipAt = [list](int at) {
@@ -414,6 +416,52 @@ private slots:
             found = found || listAccess->child(i)->text(QAccessible::Name) == longName;
         }
         QVERIFY(found);
+    }
+
+    void sectionFollowsEachNameWhileSeveralAreListed() {
+        // The pixels drawn right of a row's name.
+        const auto inkAfterName = [this](int row) {
+            auto* list = Find<QListView>("gameList");
+            const QModelIndex index = list->model()->index(row, 0);
+            const QImage shot = list->viewport()->grab(list->visualRect(index)).toImage();
+            const int nameEnd = list->fontMetrics().horizontalAdvance(index.data().toString()) + 8;
+            const QRgb background = shot.pixel(shot.width() - 1, 0);
+            int ink = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = nameEnd; x < shot.width(); ++x) {
+                    ink += shot.pixel(x, y) != background ? 1 : 0;
+                }
+            }
+            return ink;
+        };
+        // What a screen reader says of the row named `name`. Asked once per window: without a
+        // screen reader running, the accessible rows are not renewed when the list is rebuilt.
+        const auto describe = [this](const QString& name) {
+            QAccessibleInterface* listAccess =
+                QAccessible::queryAccessibleInterface(Find<QListView>("gameList"));
+            for (int i = 0; listAccess != nullptr && i < listAccess->childCount(); ++i) {
+                if (listAccess->child(i)->text(QAccessible::Name) == name) {
+                    return listAccess->child(i)->text(QAccessible::Description);
+                }
+            }
+            return u"(no row %1)"_s.arg(name);
+        };
+
+        Open();
+        const auto zork = static_cast<int>(Rows().indexOf(u"Zork.txt"_s));
+        const QModelIndex index = Find<QListView>("gameList")->model()->index(zork, 0);
+        QCOMPARE(index.data().toString(), u"Zork.txt"_s);
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), u"Alpha / Zork.txt"_s);
+        QCOMPARE(describe(u"Zork.txt"_s), u"Alpha / Zork.txt"_s);
+        QVERIFY(inkAfterName(zork) > 0);
+
+        Open();
+        ChooseSection(QStringLiteral("Beta"));
+        QCOMPARE(Rows(), QStringList{u"Beta game.txt"_s});
+        QCOMPARE(Find<QListView>("gameList")->model()->index(0, 0).data(Qt::ToolTipRole),
+                 QVariant());
+        QCOMPARE(describe(u"Beta game.txt"_s), QString());
+        QCOMPARE(inkAfterName(0), 0);
     }
 
     void siteMenuHandsTheProductPageToTheDesktop() {
