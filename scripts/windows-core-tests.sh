@@ -10,8 +10,6 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builds=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build}")
 toolchain=$repo/cmake/mingw-w64.cmake
 triple=x86_64-w64-mingw32
-gtest_build=$builds/mingw-gtest
-gtest_prefix=$gtest_build/install
 build=$builds/mingw
 
 step() { printf '\n== %s\n' "$*"; }
@@ -19,28 +17,12 @@ step() { printf '\n== %s\n' "$*"; }
 "$repo/tools/install-packages" cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
     wine wine64
 
-# A prefix of our own, made afresh, without a display: the tests are console programs.
-export WINEPREFIX=$builds/mingw-wine
-export WINEDEBUG=-all
-export DISPLAY=
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install Mono or Gecko
-# Wine derives the ANSI code page from the Unix locale, and fails every non-ASCII file name when
-# that locale is not generated; C.UTF-8 always exists (code page 1252 keeps every byte).
-export LC_ALL=C.UTF-8
-wine=$(command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-step "Wine prefix $WINEPREFIX"
-rm -rf "$WINEPREFIX"
-mkdir -p "$builds"
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init
-"$wineserver" -w
+# shellcheck source=scripts/windows-wine.sh
+. "$repo/scripts/windows-wine.sh"
+fresh_wine_prefix "$builds/mingw-wine"
 
-step "GoogleTest for MinGW ($gtest_build)"
-cmake -S /usr/src/googletest -B "$gtest_build" --toolchain "$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
-cmake --build "$gtest_build" --parallel "$(nproc)"
-cmake --install "$gtest_build"
+step "GoogleTest for MinGW"
+gtest_prefix=$("$repo/scripts/windows-gtest.sh" "$builds")
 
 step "catalogue and catalogue_tests ($build)"
 cmake -S "$repo" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \

@@ -161,8 +161,9 @@ private slots:
         const StartupChoice choice =
             varmelik::ResolveDatabase(Expand(arguments, tmp), Expand(cwd, tmp).toStdString());
         QCOMPARE(choice.action, Action::Run);
-        QCOMPARE(Bytes(choice.root), Expand(root, tmp));
-        QCOMPARE(Bytes(choice.label), Expand(label, tmp));
+        using varmelik::testing::WithSlashes;
+        QCOMPARE(WithSlashes(Bytes(choice.root)), WithSlashes(Expand(root, tmp)));
+        QCOMPARE(WithSlashes(Bytes(choice.label)), WithSlashes(Expand(label, tmp)));
         if (!listed.isEmpty()) {
             const MainWindow window(choice.root, choice.label);
             QCOMPARE(ListedBy(window), listed);
@@ -262,6 +263,11 @@ private slots:
     // program answers the rows that show no window; the rows that do run this test's own binary
     // (see RunChild), which plays the user.
     void theProgramInAChildProcess() {
+#ifdef _WIN32
+        QSKIP(
+            "A Windows program has no standard streams to read; the Windows program tests "
+            "check its boxes and exit status from outside.");
+#endif
         QFETCH(QString, child);
         QFETCH(QList<QByteArray>, arguments);
         QFETCH(int, status);

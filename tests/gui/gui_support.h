@@ -28,6 +28,21 @@ T* Child(const QWidget* window, const char* name) {
 
 void WriteFile(const QString& path, const QByteArray& bytes);
 
+// A path as the tests' expectations write it. On Windows the catalogue joins names with '\',
+// which the expectations write as '/'; elsewhere '\' is a character of a name and stays.
+inline QString WithSlashes(QString path) {
+#ifdef _WIN32
+    path.replace(u'\\', u'/');
+#endif
+    return path;
+}
+inline QByteArray WithSlashes(QByteArray path) {
+#ifdef _WIN32
+    path.replace('\\', '/');
+#endif
+    return path;
+}
+
 // Removes a folder and everything in it by the names' bytes: Qt cannot remove a name that is not
 // valid UTF-8, and a fixture that holds one would stay behind in the temporary folder.
 void RemoveTree(const QString& path);

@@ -259,8 +259,9 @@ private slots:
         list->setCurrentIndex(list->model()->index(3, 0));
         QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
         QCOMPARE(answers.Boxes().size(), 1);
-        QCOMPARE(answers.Boxes()[0].text, QStringLiteral("Cannot open file ") + Root() +
-                                              QStringLiteral("/Beta/A folder entry"));
+        QCOMPARE(
+            varmelik::testing::WithSlashes(answers.Boxes()[0].text),
+            QStringLiteral("Cannot open file ") + Root() + QStringLiteral("/Beta/A folder entry"));
         QCOMPARE(answers.Boxes()[0].title, QStringLiteral("Varmelik Cheats"));
         QCOMPARE(Text(), before);
     }
@@ -353,7 +354,9 @@ private slots:
         ChooseSection(u"Все разделы"_s);
         QCOMPARE(Rows(), all);
         QCOMPARE(window_->Entries().EntryCount(), all.size());
-        QCOMPARE(window_->Entries().EntryPaths()[3], "Beta/Beta game.txt");
+        QCOMPARE(varmelik::testing::WithSlashes(
+                     QString::fromStdString(window_->Entries().EntryPaths()[3])),
+                 u"Beta/Beta game.txt"_s);
         // A search within every section, and the chooser filled only once.
         QTest::keyClicks(Find<QLineEdit>("searchBox"), u"abc"_s);
         QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_Return);
@@ -517,7 +520,8 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), status);
-        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), report);
+        // Lines end in CR LF on Windows.
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).remove(u'\r').trimmed(), report);
     }
 };
 

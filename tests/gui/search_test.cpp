@@ -78,7 +78,7 @@ class SearchTest : public QObject {
         for (int i = 0; i < rows.size(); ++i) {
             const QString path =
                 QString::fromStdString(window_->Entries().EntryPaths()[static_cast<size_t>(i)]);
-            if (!path.endsWith(u'/' + rows[i])) {
+            if (!varmelik::testing::WithSlashes(path).endsWith(u'/' + rows[i])) {
                 return false;
             }
         }
