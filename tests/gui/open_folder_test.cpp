@@ -31,7 +31,7 @@ class OpenFolderTest final : public QObject, public varmelik::testing::MainWindo
 
     // A second database beside the first: `holder`/files/Consoles/Beta.txt.
     QString OtherDatabase(const QString& holder = u"other"_s) {
-        const QString folder = dir_->filePath(holder);
+        QString folder = dir_->filePath(holder);
         [&] { QVERIFY(QDir(folder).mkpath(u"files/Consoles"_s)); }();
         varmelik::testing::WriteFile(folder + u"/files/Consoles/Beta.txt"_s, "beta codes\n");
         return folder;
