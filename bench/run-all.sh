@@ -85,8 +85,9 @@ run_once() {
         took=${printed% *}
     else
         start=$(date +%s%N)
+        # A Windows program under Wine ends its lines with CR LF.
         printed=$(cd "$folder/.." && DISPLAY=":$display" QT_QPA_PLATFORM=$platform "$@" \
-            2>/dev/null) || printed=""
+            2>/dev/null | tr -d '\r') || printed=""
         shown=${printed% *}
         case $shown in
         '' | *[!0-9]*) took="" ;;
@@ -193,6 +194,42 @@ header() {
     line "100,000 early-differing names vs empty database" x-large x-empty ""
     line "100,000 long shared prefix vs empty database" x-large-long x-empty ""
 }
+
+# Start-up of the Windows program under Wine on the same X server, against a minimal Qt window
+# built the same way: the probes scripts/windows-gui-tests.sh builds (VARMELIK_WINE_BENCH names
+# that build folder; default build/mingw-gui). Wine hands QT_* variables to no Windows program,
+# so every probe runs on Qt's windows platform. One Wine server stays up for all the runs, so
+# each run pays for starting the program, not Wine.
+wine_build=${VARMELIK_WINE_BENCH:-$repo/build/mingw-gui}
+if [ -n "$display" ] && [ -f "$wine_build/startup_probe.exe" ] && command -v wine >/dev/null; then
+    qt=$(sed -n 's/^CMAKE_FIND_ROOT_PATH:[A-Z]*=//p' "$wine_build/CMakeCache.txt" | cut -d';' -f1)
+    runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPATH="Z:$qt/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib"
+    DISPLAY=":$display" wine wineboot --init >/dev/null 2>&1
+    wineserver -p
+    wine_round() {
+        run_once wine-window windows "$empty" wine "$wine_build/minimal_window.exe" &&
+            run_once wine-line windows "$empty" wine "$wine_build/minimal_window.exe" --label &&
+            run_once wine-sample windows "$repo/sample/files" wine "$wine_build/startup_probe.exe" &&
+            run_once wine-small windows "$small" wine "$wine_build/startup_probe.exe"
+    }
+    run_once warm-up windows "$empty" wine "$wine_build/minimal_window.exe" --label
+    for _ in $(seq "$runs"); do
+        wine_round || {
+            status=1
+            break
+        }
+    done
+    wineserver -k
+    [ -s "$work/wine-small" ] && {
+        header "start-up under Wine to the window painted (Xvfb): ms, medians of $runs interleaved runs"
+        line "sample database vs empty window" wine-sample wine-window ""
+        line "7,500 entries vs empty window" wine-small wine-window ""
+        line "sample database vs one-line window" wine-sample wine-line ""
+        line "7,500 entries vs one-line window" wine-small wine-line ""
+    }
+fi
 
 # Peak memory of the real program with 100,000 entries listed, against an empty database, on the
 # X server when there is one. The program is stopped after 3 seconds, long after the list is on

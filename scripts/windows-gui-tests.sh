@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds every test with the Qt for Windows that scripts/windows-build.sh made and runs the
-# Qt tests under Wine on Qt's offscreen platform, as ctest runs them on Linux:
+# Cross-builds every test (and the start-up probes, which bench/run-all.sh times under Wine) with
+# the Qt for Windows that scripts/windows-build.sh made and runs the Qt tests under Wine on Qt's
+# offscreen platform, as ctest runs them on Linux:
 #   scripts/windows-gui-tests.sh [ctest arguments...]
 # The catalogue's own tests run in scripts/windows-core-tests.sh. Environment: VARMELIK_BUILD_DIR
 # (default build, holding mingw-gui and mingw-gui-wine); VARMELIK_WINDOWS_DIR, the build script's
@@ -44,7 +45,7 @@ fresh_wine_prefix "$builds/mingw-gui-wine"
 step "the tests ($build)"
 cmake -S "$repo" -B "$build" -G Ninja --toolchain "$repo/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVARMELIK_MINGW_STATIC_RUNTIME=OFF -DVARMELIK_WERROR=ON \
-    -DVARMELIK_BUILD_BENCHMARKS=OFF -DCMAKE_FIND_ROOT_PATH="$qt_cache;$gtest_prefix" \
+    -DVARMELIK_BUILD_BENCHMARKS=ON -DCMAKE_FIND_ROOT_PATH="$qt_cache;$gtest_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 cmake --build "$build" --parallel "$(nproc)"
 
