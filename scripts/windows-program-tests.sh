@@ -4,8 +4,9 @@
 #   scripts/windows-program-tests.sh
 # 1. The runnable folder: the window "Varmelik Cheats" appears and is drawn (a screenshot, kept
 #    in build/windows, is not blank); Alt+F4 ends the program with status 0.
-# 2. Started where there is no "files": a message box, and status 1 once it is closed.
-# 3. The installer, silent: the program is where the Start-menu shortcut says and starts from it;
+# 2. A database named in Cyrillic, with a star and in CJK, given as the folder: each game opens.
+# 3. Started where there is no "files": a message box, and status 1 once it is closed.
+# 4. The installer, silent: the program is where the Start-menu shortcut says and starts from it;
 #    the uninstall entry is complete; the silent uninstaller leaves no file, folder, shortcut or
 #    registry key of ours, and nothing of the user's is removed.
 # Prints one PASS or FAIL line per check and ends with status 1 if any failed.
@@ -126,6 +127,49 @@ if wait_for 60 program_window; then
 else
     fail "runnable folder: no window titled \"$title\" within 60 s"
     cat "$work/run.log"
+    kill "$pid" 2>/dev/null || true
+fi
+
+# ---------------------------------------------------------------------------------------------
+echo "== names in every script"
+# Sections and games named in Cyrillic, with a star and in CJK, as Windows stores them (UTF-16),
+# given as the folder argument. A name read through the ANSI code page would list as "?" and its
+# game would not open ("Cannot open file" in a box); here each game opens and shows its text.
+names=$work/names/files
+mkdir -p "$names/☆ Star (ENG)" "$names/天外 (JPN)" "$names/Грузовики (RUS)"
+printf 'STAR CODES\r\n' >"$names/☆ Star (ENG)/Star ☆ Wars.txt"
+printf 'CJK CODES\r\n' >"$names/天外 (JPN)/天外魔境.txt"
+printf '\xc4\xe0\xeb\xfc\xed\xee\xe1\xee\xe9\xf9\xe8\xea\xe8\r\n' \
+    >"$names/Грузовики (RUS)/Дальнобойщики 2.txt"
+(cd "$work" && exec "$wine" "$app_dir/varmelik-cheats.exe" "$(windows_path "$names")") \
+    >"$work/names.log" 2>&1 &
+pid=$!
+if wait_for 60 program_window; then
+    window=$(visible_windows "^$title\$" | head -n 1)
+    before=$(visible_windows | sort)
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    # Ctrl+L to the search box, then Down into the list: each Down shows the next game.
+    xdotool key --clearmodifiers ctrl+l
+    shots=()
+    for game in 1 2 3; do
+        xdotool key --clearmodifiers Down
+        sleep 2
+        import -window "$window" "$out/varmelik-cheats-wine-names-$game.png" 2>/dev/null || true
+        shots+=("$(md5sum <"$out/varmelik-cheats-wine-names-$game.png")")
+    done
+    boxes=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
+    distinct=$(printf '%s\n' "${shots[@]}" | sort -u | wc -l)
+    if [[ -z $boxes ]] && ((distinct == 3)); then
+        pass "names in every script: three games named with Cyrillic, ☆ and CJK each open"
+    else
+        fail "names in every script: $distinct distinct screens of 3; a box: \"$([[ -z $boxes ]] ||
+            xdotool getwindowname "$boxes")\" (screenshots in $out)"
+        [[ -z $boxes ]] || xdotool key --window "$boxes" Return
+    fi
+    close_program "$pid" "names in every script"
+else
+    fail "names in every script: no window titled \"$title\" within 60 s"
+    cat "$work/names.log"
     kill "$pid" 2>/dev/null || true
 fi
 
