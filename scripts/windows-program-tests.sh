@@ -96,16 +96,21 @@ screenshot_drawn() {
 # close_program PID NAME: Alt+F4 to the program's window, then its exit status must be 0.
 # (xdotool windowclose destroys the X window under Wine instead of asking the program to close.)
 close_program() {
-    local pid=$1 name=$2 window status=0
+    local window
     window=$(visible_windows "^$title\$" | head -n 1)
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
+    expect_exit "$1" "$2" 0 Alt+F4
+}
+# expect_exit PID NAME STATUS WHAT: the program ends within 20 s of WHAT, with STATUS.
+expect_exit() {
+    local pid=$1 name=$2 expected=$3 what=$4 status=0
     if wait_for 20 not_alive "$pid"; then
         wait "$pid" || status=$?
-        if ((status == 0)); then pass "$name: Alt+F4 ends it with status 0"; else
-            fail "$name: Alt+F4 ended it with status $status"; fi
+        if ((status == expected)); then pass "$name: $what ends it with status $expected"; else
+            fail "$name: $what ended it with status $status, not $expected"; fi
     else
-        fail "$name: still running 20 s after Alt+F4"
+        fail "$name: still running 20 s after $what"
         kill "$pid" 2>/dev/null || true
     fi
 }
@@ -187,15 +192,7 @@ if wait_for 60 new_window; then
     import -window "$message" "$out/varmelik-cheats-wine-no-files.png" 2>/dev/null || true
     xdotool windowfocus --sync "$message" 2>/dev/null || true
     xdotool key --clearmodifiers Return
-    status=0
-    if wait_for 20 not_alive "$pid"; then
-        wait "$pid" || status=$?
-        if ((status == 1)); then pass "no files: ends with status 1"; else
-            fail "no files: ended with status $status, not 1"; fi
-    else
-        fail "no files: still running 20 s after Enter on the message box"
-        kill "$pid" 2>/dev/null || true
-    fi
+    expect_exit "$pid" "no files" 1 "Enter on the message box"
 else
     fail "no files: no message box within 60 s"
     cat "$work/empty.log"
