@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QScreen>
 #include <QTextStream>
 #include <QTranslator>
@@ -48,6 +49,28 @@ QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder
     return last != arguments.crend() ? *last : FileNameBytes(folder);
 }
 
+// The interface texts are written in Russian. A locale whose languages include one the program
+// is translated into gets that translation; any other, and the C locale whatever LANGUAGE says
+// (as the C library does), keeps Russian, whose own file adds the forms a number asks of the
+// word after it ("в 1 игре", "в 2 играх"). Called again, the new translation replaces the old.
+void InstallInterfaceTranslation(const QLocale& locale) {
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("interfaceTranslation");
+    if (auto* old = app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    auto* translation = new QTranslator(app);
+    translation->setObjectName(name);
+    const QString folder = QStringLiteral(":/i18n");
+    const bool translated =
+        locale.language() != QLocale::C &&
+        translation->load(locale, QStringLiteral("varmelik"), QStringLiteral("_"), folder);
+    if (translated || translation->load(QStringLiteral("varmelik_ru"), folder)) {
+        QCoreApplication::installTranslator(translation);
+    }
+}
+
 // Whether a person can read what goes to standard error: a console on Windows, a terminal on
 // standard error elsewhere.
 bool HasTerminal() {
@@ -60,7 +83,7 @@ bool HasTerminal() {
 
 }  // namespace
 
-void PrepareApplication() {
+void PrepareApplication(const QLocale& interfaceLocale) {
     // The title captions every message box.
     QApplication::setApplicationName(QString::fromUtf8(kProgramName));
     // Where the user's settings (the recent folders) are kept.
@@ -73,30 +96,21 @@ void PrepareApplication() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    // The interface is Russian; its translation adds the forms a number asks of the word after
-    // it. Installed once per application object, even when called again.
-    QCoreApplication* app = QCoreApplication::instance();
-    const QString name = QStringLiteral("varmelik_ru");
-    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
-        auto* russian = new QTranslator(app);
-        russian->setObjectName(name);
-        if (russian->load(QStringLiteral(":/i18n/varmelik_ru.qm"))) {
-            QCoreApplication::installTranslator(russian);
-        }
-    }
+    InstallInterfaceTranslation(interfaceLocale);
 }
 
 StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Browses an offline database of video-game cheat codes."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "varmelik::Startup", "Browses an offline database of video-game cheat codes."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
-        QStringLiteral("FOLDER"),
-        QStringLiteral("The database folder, or the folder that holds it as \"files\" "
-                       "(default: \"files\" in the working directory)."),
-        QStringLiteral("[FOLDER]"));
+        QCoreApplication::translate("varmelik::Startup", "FOLDER"),
+        QCoreApplication::translate("varmelik::Startup",
+                                    "The database folder, or the folder that holds it as "
+                                    "\"files\" (default: \"files\" in the working directory)."),
+        QCoreApplication::translate("varmelik::Startup", "[FOLDER]"));
 
     QStringList words{QStringLiteral("varmelik-cheats")};
     for (const QByteArray& argument : arguments) {
@@ -123,7 +137,8 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
-        return refuse(QStringLiteral("only one FOLDER may be given."));
+        return refuse(
+            QCoreApplication::translate("varmelik::Startup", "only one FOLDER may be given."));
     }
     if (folders.isEmpty()) {
         choice.root = "files";
@@ -138,7 +153,7 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
 }
 
 int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
-    PrepareApplication();
+    PrepareApplication(QLocale::system());
 
     std::error_code noCwd;  // then a relative FOLDER is left for the system to resolve
     const StartupChoice choice =

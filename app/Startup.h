@@ -7,12 +7,14 @@
 #include <string>
 
 class QApplication;
+class QLocale;
 
 namespace varmelik {
 
-// The title, icon and fonts every window of the program relies on; call once after the
-// application object exists and before any window is built.
-void PrepareApplication();
+// The title, icon, fonts and interface language every window of the program relies on; call
+// after the application object exists and before any window is built. The interface is English
+// for an English `interfaceLocale` and Russian for any language it is not translated into.
+void PrepareApplication(const QLocale& interfaceLocale);
 
 // What the command line asks for.
 struct StartupChoice {

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    varmelik::PrepareApplication();
+    varmelik::PrepareApplication(QLocale(QLocale::Russian));
 
     QMainWindow window;
     Ui::MainWindow ui;

@@ -197,7 +197,7 @@ VARMELIK_REPEATED(BM_BareTextView)->DenseRange(0, 3)->Iterations(3);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    varmelik::PrepareApplication();
+    varmelik::PrepareApplication(QLocale(QLocale::Russian));
     return varmelik::bench::RunAndCompare(argc, argv,
                                           {{"BM_WindowRebuild", "BM_BareWalk", 3.0},
                                            {"BM_WindowRebuildSearch", "BM_BareWalk", 1.5},

@@ -122,7 +122,7 @@ private:
 };
 
 void DialogsTest::initTestCase() {
-    varmelik::PrepareApplication();
+    varmelik::PrepareApplication(QLocale(QLocale::Russian));
     windows_.push_back(std::make_unique<varmelik::NoticeDialog>());
     windows_.push_back(std::make_unique<varmelik::HistoryDialog>());
     windows_.push_back(std::make_unique<varmelik::AboutDialog>());

@@ -15,11 +15,13 @@ namespace varmelik {
 QString FailureText(const CatalogueFailure& failure, const std::string& rootLabel) {
     switch (failure.kind) {
         case CatalogueFailure::Kind::RootUnreadable:
-            return QStringLiteral("Невозможно открыть папку ") + QString::fromStdString(rootLabel);
+            return QCoreApplication::translate("varmelik::ErrorReport",
+                                               "Невозможно открыть папку %1")
+                .arg(QString::fromStdString(rootLabel));
         case CatalogueFailure::Kind::EntryUnreadable:
             // The toolkit's own wording for a file it cannot load.
-            return QStringLiteral("Cannot open file ") +
-                   QString::fromStdString(DisplayPath(failure.path));
+            return QCoreApplication::translate("varmelik::ErrorReport", "Cannot open file %1")
+                .arg(QString::fromStdString(DisplayPath(failure.path)));
     }
     return {};
 }

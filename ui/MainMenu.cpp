@@ -37,7 +37,7 @@ void MainMenu::AttachDialogs(const Dialogs& dialogs) {
 }
 
 void MainMenu::ChooseFolder() {
-    const QString folder = AskForFolder(window_, QStringLiteral("Открыть папку"));
+    const QString folder = AskForFolder(window_, tr("Открыть папку"));
     if (!folder.isEmpty()) {
         emit FolderChosen(FileNameBytes(folder));
     }
@@ -50,12 +50,12 @@ void MainMenu::FillRecentMenu() {
         QAction* open = recentMenu_->addAction(text.replace(u'&', QStringLiteral("&&")));
         if (!QFileInfo(FileNameText(folder)).isDir()) {
             open->setEnabled(false);
-            open->setToolTip(QStringLiteral("Этой папки больше нет"));
+            open->setToolTip(tr("Этой папки больше нет"));
         }
         connect(open, &QAction::triggered, this, [this, folder] { emit FolderChosen(folder); });
     }
     if (recentMenu_->isEmpty()) {
-        recentMenu_->addAction(QStringLiteral("Пусто"))->setEnabled(false);
+        recentMenu_->addAction(tr("Пусто"))->setEnabled(false);
     }
 }
 

@@ -59,7 +59,7 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ShowDatabaseFolder();
     finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
                           ui_->textView);
-    ui_->gameList->SetEmptyMessage(QStringLiteral("Ничего не найдено"));
+    ui_->gameList->SetEmptyMessage(tr("Ничего не найдено"));
     // Down from the search box moves into a non-empty list and selects its first game.
     connect(ui_->searchBox, &SearchBox::DownPressed, this, [this] {
         if (games_.rowCount() > 0) {
@@ -194,7 +194,7 @@ void MainWindow::OfferOtherCase() {
     const int others = foldedMatchCount_;
     const bool offer = empty && others > 0;
     if (offer) {
-        const QString text = QStringLiteral("Искать без учёта регистра (%1)").arg(others);
+        const QString text = tr("Искать без учёта регистра (%1)").arg(others);
         ui_->caseOffer->setText(text);
         ui_->caseOffer->setAccessibleName(text);
         ui_->caseOffer->raise();

@@ -119,7 +119,7 @@ void FindBar::Find(bool backward) {
         found = document->find(term, from, flags);
     }
     if (found.isNull()) {
-        status_->setText(QStringLiteral("не найдено"));
+        status_->setText(tr("не найдено"));
         view_->setExtraSelections({});
         highlighted_.clear();
         return;

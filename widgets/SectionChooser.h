@@ -18,14 +18,12 @@ class SectionChooser final : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SectionChooser)
 public:
-    static constexpr QStringView kAllSections = u"Все разделы";
-
     using QComboBox::QComboBox;
 
     // Only "Все разделы", and nothing chosen.
     void Reset() {
         clear();
-        addItem(kAllSections.toString());
+        addItem(tr("Все разделы"));
         setCurrentIndex(-1);
     }
     // Adds `sections` (folder names as bytes) while only "Все разделы" is there; what the user

@@ -30,7 +30,7 @@ class ComfortTest final : public QObject, public varmelik::testing::MainWindowFi
     qsizetype SelectionStart() const { return Memo()->textCursor().selectionStart(); }
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         Prepare();

@@ -1,6 +1,12 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -17,6 +23,7 @@
 using varmelik::MainWindow;
 using varmelik::StartupChoice;
 using Action = varmelik::StartupChoice::Action;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Action)
 
@@ -90,7 +97,7 @@ class CommandLineTest final : public QObject {
     std::unique_ptr<varmelik::testing::TempFolder> tmp_;
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         tmp_ = std::make_unique<varmelik::testing::TempFolder>();
@@ -200,6 +207,27 @@ private slots:
         QVERIFY2(pattern.match(choice.text).hasMatch(), qPrintable(choice.text));
     }
 
+    // Without it Qt warns on standard error, which the rows read.
+    std::string MakeRuntimeFolder() {
+        const std::string runtime = tmp_->path() + "/runtime";
+        varmelik::testing::MakeFolder(runtime);
+        QFile::setPermissions(QString::fromStdString(runtime),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return runtime;
+    }
+
+    // The test's own environment, but for the language: `lang` alone chooses it, as on a system
+    // where LANG is the only locale variable set.
+    static QProcessEnvironment ChildEnvironment(const std::string& runtime, const QString& lang) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        environment.insert(QStringLiteral("LANG"), lang);
+        return environment;
+    }
+
     void theProgramInAChildProcess_data() {
         QTest::addColumn<QString>("child");  // "program": the installed program's own binary
         QTest::addColumn<QList<QByteArray>>("arguments");
@@ -277,14 +305,8 @@ private slots:
         arguments = Expand(arguments, tmp);
         QProcess process;
         process.setWorkingDirectory(QString::fromStdString(tmp + "/elsewhere"));
-        // Without it Qt warns on standard error, which the rows read.
-        const std::string runtime = tmp + "/runtime";
-        varmelik::testing::MakeFolder(runtime);
-        QVERIFY(QFile::setPermissions(QString::fromStdString(runtime),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
-        process.setProcessEnvironment(environment);
+        const std::string runtime = MakeRuntimeFolder();
+        process.setProcessEnvironment(ChildEnvironment(runtime, QStringLiteral("C.UTF-8")));
         if (child == QLatin1String("program")) {
             QStringList words;
             for (const QByteArray& word : arguments) {
@@ -315,18 +337,103 @@ private slots:
         QVERIFY2(matches(out, printed), qPrintable(printed));
         QVERIFY2(matches(err, complaint), qPrintable(complaint));
     }
+
+    // The program as started on a system whose language is `lang`: its menus and controls
+    // ("interface" prints them), and the box that a folder it cannot open brings.
+    void interfaceFollowsTheSystemLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("box");
+        const QString russian = QStringLiteral(
+            "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
+            "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
+            "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
+            "Очистить поиск (Esc) | Найти: | Во всех играх\n");
+        const QString cannotOpen =
+            QStringLiteral("Невозможно открыть папку ../missing; Varmelik Cheats; shown 0\n");
+        QTest::newRow("en_US.UTF-8")
+            << u"en_US.UTF-8"_s
+            << QStringLiteral(
+                   "File: Open Folder…, Recent Folders, Minimize, Exit; "
+                   "Help: Program Website, Credits, Attention!, Version History, About; "
+                   "Sections: | Search: | Case-sensitive | All sections | Start search (Enter) | "
+                   "Clear search (Esc) | Find: | In all games\n")
+            << QStringLiteral("Cannot open folder ../missing; Varmelik Cheats; shown 0\n");
+        QTest::newRow("ru_RU.UTF-8") << u"ru_RU.UTF-8"_s << russian << cannotOpen;
+        QTest::newRow("C.UTF-8, as today") << u"C.UTF-8"_s << russian << cannotOpen;
+        QTest::newRow("a language not translated into")
+            << u"de_DE.UTF-8"_s << russian << cannotOpen;
+    }
+
+    void interfaceFollowsTheSystemLanguage() {
+#ifdef _WIN32
+        QSKIP("Windows takes its language from the user's settings, not from LANG.");
+#endif
+        QFETCH(QString, lang);
+        QFETCH(QString, interface);
+        QFETCH(QString, box);
+        const std::string runtime = MakeRuntimeFolder();
+        const auto run = [&](const QString& how, const QByteArray& folder) {
+            QProcess process;
+            process.setWorkingDirectory(QString::fromStdString(tmp_->path() + "/elsewhere"));
+            process.setProcessEnvironment(ChildEnvironment(runtime, lang));
+            process.start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), how, QString::fromUtf8(Expand(folder, tmp_->path()))});
+            process.waitForFinished(30000);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        QCOMPARE(run(u"interface"_s, "{tmp}/db"), interface);
+        QCOMPARE(run(u"answer"_s, "../missing"), box);
+    }
 };
 
 namespace {
 
-// The child side of theProgramInAChildProcess: the program as main() runs it, on the given
-// words, with a timer playing the user. "list" prints what the window lists and closes it,
-// "exit 3" ends the event loop with status 3, "answer" prints the message box and closes it.
+// The child side of theProgramInAChildProcess and interfaceFollowsTheSystemLanguage: the program
+// as main() runs it, on the given words, with a timer playing the user. "list" prints what the
+// window lists and closes it, "interface" the texts of its menus and controls, "exit 3" ends the
+// event loop with status 3, "answer" prints the message box and closes it.
+// The menus with their items, then the controls' texts, as the user sees them.
+QString InterfaceTexts(const MainWindow& main) {
+    QStringList menus;
+    for (const QAction* menu : main.menuBar()->actions()) {
+        QStringList items;
+        for (const QAction* item : menu->menu()->actions()) {
+            if (!item->isSeparator()) {
+                items << item->text();
+            }
+        }
+        menus << menu->text() + u": "_s + items.join(u", "_s);
+    }
+    using varmelik::testing::Child;
+    const QStringList controls{
+        Child<QLabel>(&main, "sectionLabel")->text(),
+        Child<QLabel>(&main, "searchLabel")->text(),
+        Child<QLineEdit>(&main, "searchBox")->placeholderText(),
+        Child<QComboBox>(&main, "sectionChooser")->itemText(0),
+        Child<QPushButton>(&main, "searchButton")->toolTip(),
+        Child<QPushButton>(&main, "clearButton")->toolTip(),
+        Child<QLabel>(&main, "findLabel")->text(),
+        Child<QCheckBox>(&main, "findEverywhere")->text(),
+    };
+    return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s);
+}
+
 int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arguments) {
     if (how == QLatin1String("answer")) {
         varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
             QTextStream(stdout) << box.text() << "; " << box.windowTitle() << "; shown "
                                 << varmelik::testing::VisibleTopLevels() << Qt::endl;
+        });
+    } else if (how == QLatin1String("interface")) {
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<MainWindow*>(widget)) {
+                    QTextStream(stdout) << InterfaceTexts(*main) << Qt::endl;
+                    main->close();
+                }
+            }
         });
     } else {
         QTimer::singleShot(0, [how] {

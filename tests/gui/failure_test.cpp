@@ -21,7 +21,7 @@ class FailureTest final : public QObject, public varmelik::testing::MainWindowFi
     Q_OBJECT
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         Prepare();

@@ -40,7 +40,7 @@ class GameListTest final : public QObject, public varmelik::testing::MainWindowF
     std::unique_ptr<QAbstractItemModelTester> tester_;
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void cleanup() {
         tester_.reset();

@@ -48,7 +48,7 @@ class MainWindowTest final : public QObject, public varmelik::testing::MainWindo
     }
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         Prepare();

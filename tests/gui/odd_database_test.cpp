@@ -378,7 +378,7 @@ class OddDatabaseTest final : public QObject {
 
 private slots:
     void initTestCase() {
-        varmelik::PrepareApplication();
+        varmelik::PrepareApplication(QLocale(QLocale::Russian));
         // Every message box a row causes is recorded and answered.
         varmelik::SetNextBoxAnswer([this](const QMessageBox& box) { odd_.boxes << box.text(); });
     }
@@ -468,7 +468,7 @@ namespace {
 // The child of rootRemovedOrReplacedBetweenRebuilds: starts on "files", loses it, presses the
 // search button. Prints the message it was shown; the process ends inside the rebuild.
 int LoseRoot(const QString& how) {
-    varmelik::PrepareApplication();
+    varmelik::PrepareApplication(QLocale(QLocale::Russian));
     MainWindow window;
     window.show();
     fs::remove_all("files");

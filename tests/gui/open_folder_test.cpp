@@ -77,7 +77,7 @@ class OpenFolderTest final : public QObject, public varmelik::testing::MainWindo
 
 private slots:
     void initTestCase() {
-        varmelik::PrepareApplication();
+        varmelik::PrepareApplication(QLocale(QLocale::Russian));
         QVERIFY(settings_.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
     }

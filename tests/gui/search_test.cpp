@@ -102,7 +102,7 @@ class SearchTest : public QObject {
     QString Status() const { return Find<QLabel>("findStatus")->text(); }
 
 private slots:
-    void initTestCase() { varmelik::PrepareApplication(); }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();

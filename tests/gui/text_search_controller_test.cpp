@@ -42,7 +42,7 @@ class TextSearchControllerTest final : public QObject {
 
 private slots:
     void initTestCase() {
-        varmelik::PrepareApplication();
+        varmelik::PrepareApplication(QLocale(QLocale::Russian));
         QVERIFY(QDir(dir_.path()).mkpath(u"PC"_s));
     }
 

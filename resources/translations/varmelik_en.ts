@@ -1,0 +1,271 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>CreditsDialog</name>
+    <message>
+        <source>Благодарности</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>История версий</source>
+        <translation>Version History</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Разделы:</source>
+        <translation>Sections:</translation>
+    </message>
+    <message>
+        <source>Поиск:</source>
+        <translation>Search:</translation>
+    </message>
+    <message>
+        <source>С учётом регистра</source>
+        <translation>Case-sensitive</translation>
+    </message>
+    <message>
+        <source>Часть названия игры. Поиск учитывает регистр букв: «Mario» и «mario» — разные запросы. Enter — искать, Esc — очистить.</source>
+        <translation>Part of a game’s name. The search is case-sensitive: “Mario” and “mario” are different searches. Enter searches, Esc clears.</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Искать</source>
+        <translation>Start search</translation>
+    </message>
+    <message>
+        <source>Искать (Enter)</source>
+        <translation>Start search (Enter)</translation>
+    </message>
+    <message>
+        <source>Очистить поиск</source>
+        <translation>Clear search</translation>
+    </message>
+    <message>
+        <source>Очистить поиск (Esc)</source>
+        <translation>Clear search (Esc)</translation>
+    </message>
+    <message>
+        <source>Разделы</source>
+        <translation>Sections</translation>
+    </message>
+    <message>
+        <source>Список игр</source>
+        <translation>Game list</translation>
+    </message>
+    <message>
+        <source>Текст чит-кодов</source>
+        <translation>Cheat codes</translation>
+    </message>
+    <message>
+        <source>Найти:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>Найти в тексте</source>
+        <translation>Find in text</translation>
+    </message>
+    <message>
+        <source>Enter или F3 — следующее совпадение, Shift+Enter или Shift+F3 — предыдущее, Esc — закрыть</source>
+        <translation>Enter or F3: next match; Shift+Enter or Shift+F3: previous; Esc: close</translation>
+    </message>
+    <message>
+        <source>Во всех играх</source>
+        <translation>In all games</translation>
+    </message>
+    <message>
+        <source>Enter — найти игры, в тексте которых есть эти слова (Ctrl+Shift+F); Esc — прервать поиск</source>
+        <translation>Enter: find the games whose text holds these words (Ctrl+Shift+F); Esc: stop the search</translation>
+    </message>
+    <message>
+        <source>Найти игры, в названии которых есть этот текст, заглавными или строчными буквами</source>
+        <translation>Find the games whose name holds this text in capital or small letters</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Недавние папки</source>
+        <translation>Recent Folders</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Открыть папку…</source>
+        <translation>Open Folder…</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Сайт программы</source>
+        <translation>Program Website</translation>
+    </message>
+    <message>
+        <source>Благодарности</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>История версий</source>
+        <translation>Version History</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>NoticeDialog</name>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::ErrorReport</name>
+    <message>
+        <source>Невозможно открыть папку %1</source>
+        <translation>Cannot open folder %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Cannot open file %1</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::FindBar</name>
+    <message>
+        <source>не найдено</source>
+        <translation>not found</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::MainMenu</name>
+    <message>
+        <source>Открыть папку</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Этой папки больше нет</source>
+        <translation>This folder no longer exists</translation>
+    </message>
+    <message>
+        <source>Пусто</source>
+        <translation>Empty</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::MainWindow</name>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>Искать без учёта регистра (%1)</source>
+        <translation>Search ignoring case (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::SectionChooser</name>
+    <message>
+        <source>Все разделы</source>
+        <translation>All sections</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::Startup</name>
+    <message>
+        <source>Browses an offline database of video-game cheat codes.</source>
+        <translation>Browses an offline database of video-game cheat codes.</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</source>
+        <translation>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</translation>
+    </message>
+    <message>
+        <source>[FOLDER]</source>
+        <translation>[FOLDER]</translation>
+    </message>
+    <message>
+        <source>only one FOLDER may be given.</source>
+        <translation>only one FOLDER may be given.</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::TextSearchController</name>
+    <message>
+        <source>поиск прерван</source>
+        <translation>search stopped</translation>
+    </message>
+    <message>
+        <source>просмотрено: %1, найдено: %2</source>
+        <translation>looked through: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>, не прочитано: %1</source>
+        <translation>, unreadable: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>найдено в %n играх</source>
+        <translation>
+            <numerusform>found in %n game</numerusform>
+            <numerusform>found in %n games</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
