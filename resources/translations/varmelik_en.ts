@@ -38,11 +38,11 @@
     <name>MainWindow</name>
     <message>
         <source>Разделы:</source>
-        <translation>Sections:</translation>
+        <translation>Section:</translation>
     </message>
     <message>
         <source>Поиск:</source>
-        <translation>Search:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>С учётом регистра</source>

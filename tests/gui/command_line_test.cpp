@@ -356,7 +356,7 @@ private slots:
             << QStringLiteral(
                    "File: Open Folder…, Recent Folders, Minimize, Exit; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
-                   "Sections: | Search: | Case-sensitive | All sections | Start search (Enter) | "
+                   "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "
                    "Clear search (Esc) | Find: | In all games\n")
             << QStringLiteral("Cannot open folder ../missing; Varmelik Cheats; shown 0\n");
         QTest::newRow("ru_RU.UTF-8") << u"ru_RU.UTF-8"_s << russian << cannotOpen;

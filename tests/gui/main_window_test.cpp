@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
@@ -65,6 +67,32 @@ private slots:
         window_.reset();
         QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
         Finish();
+    }
+
+    // The controls keep their designed places in every language, so a translation must fit them.
+    void interfaceTextsFitTheirControls_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian);
+        QTest::newRow("English") << QLocale(QLocale::English);
+    }
+
+    void interfaceTextsFitTheirControls() {
+        QFETCH(QLocale, language);
+        const auto russianAgain =
+            qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+        varmelik::PrepareApplication(language);
+        Open();
+        for (const char* name : {"sectionLabel", "searchLabel", "findLabel"}) {
+            const auto* label = Find<QLabel>(name);
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        }
+        const auto* everywhere = Find<QCheckBox>("findEverywhere");
+        QVERIFY2(everywhere->sizeHint().width() <= everywhere->width(),
+                 qPrintable(everywhere->text()));
+        const auto* box = Find<QLineEdit>("searchBox");
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->placeholderText()) <
+                     box->contentsRect().width() - 4,
+                 qPrintable(box->placeholderText()));
     }
 
     void startupListsEverySectionAndEntryAndShowsTheWelcome() {
