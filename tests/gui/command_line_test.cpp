@@ -209,7 +209,7 @@ private slots:
 
     // Without it Qt warns on standard error, which the rows read.
     std::string MakeRuntimeFolder() {
-        const std::string runtime = tmp_->path() + "/runtime";
+        std::string runtime = tmp_->path() + "/runtime";
         varmelik::testing::MakeFolder(runtime);
         QFile::setPermissions(QString::fromStdString(runtime),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
