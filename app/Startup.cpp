@@ -49,10 +49,10 @@ QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder
     return last != arguments.crend() ? *last : FileNameBytes(folder);
 }
 
-// The interface texts are written in Russian. A locale whose languages include one the program
-// is translated into gets that translation; any other, and the C locale whatever LANGUAGE says
-// (as the C library does), keeps Russian, whose own file adds the forms a number asks of the
-// word after it ("в 1 игре", "в 2 играх"). Called again, the new translation replaces the old.
+// The interface texts are written in Russian. The first of the locale's languages that the
+// program is translated into is chosen; without one (Russian, C, any other language) Russian
+// stays, whose own file adds the forms a number asks of the word after it ("в 1 игре", "в 2
+// играх"). Called again, the new translation replaces the old.
 void InstallInterfaceTranslation(const QLocale& locale) {
     QCoreApplication* app = QCoreApplication::instance();
     const QString name = QStringLiteral("interfaceTranslation");
@@ -63,10 +63,8 @@ void InstallInterfaceTranslation(const QLocale& locale) {
     auto* translation = new QTranslator(app);
     translation->setObjectName(name);
     const QString folder = QStringLiteral(":/i18n");
-    const bool translated =
-        locale.language() != QLocale::C &&
-        translation->load(locale, QStringLiteral("varmelik"), QStringLiteral("_"), folder);
-    if (translated || translation->load(QStringLiteral("varmelik_ru"), folder)) {
+    if (translation->load(locale, QStringLiteral("varmelik"), QStringLiteral("_"), folder) ||
+        translation->load(QStringLiteral("varmelik_ru"), folder)) {
         QCoreApplication::installTranslator(translation);
     }
 }
