@@ -207,12 +207,15 @@ private slots:
         QVERIFY2(pattern.match(choice.text).hasMatch(), qPrintable(choice.text));
     }
 
-    // Without it Qt warns on standard error, which the rows read.
+    // Without it Qt warns on standard error, which the rows read. Empty when it cannot be made
+    // private to its owner, as Qt requires.
     std::string MakeRuntimeFolder() {
         std::string runtime = tmp_->path() + "/runtime";
         varmelik::testing::MakeFolder(runtime);
-        QFile::setPermissions(QString::fromStdString(runtime),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!QFile::setPermissions(QString::fromStdString(runtime),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            return {};
+        }
         return runtime;
     }
 
@@ -306,6 +309,7 @@ private slots:
         QProcess process;
         process.setWorkingDirectory(QString::fromStdString(tmp + "/elsewhere"));
         const std::string runtime = MakeRuntimeFolder();
+        QVERIFY(!runtime.empty());
         process.setProcessEnvironment(ChildEnvironment(runtime, QStringLiteral("C.UTF-8")));
         if (child == QLatin1String("program")) {
             QStringList words;
@@ -373,6 +377,7 @@ private slots:
         QFETCH(QString, interface);
         QFETCH(QString, box);
         const std::string runtime = MakeRuntimeFolder();
+        QVERIFY(!runtime.empty());
         const auto run = [&](const QString& how, const QByteArray& folder) {
             QProcess process;
             process.setWorkingDirectory(QString::fromStdString(tmp_->path() + "/elsewhere"));
@@ -390,10 +395,6 @@ private slots:
 
 namespace {
 
-// The child side of theProgramInAChildProcess and interfaceFollowsTheSystemLanguage: the program
-// as main() runs it, on the given words, with a timer playing the user. "list" prints what the
-// window lists and closes it, "interface" the texts of its menus and controls, "exit 3" ends the
-// event loop with status 3, "answer" prints the message box and closes it.
 // The menus with their items, then the controls' texts, as the user sees them.
 QString InterfaceTexts(const MainWindow& main) {
     QStringList menus;
@@ -420,6 +421,10 @@ QString InterfaceTexts(const MainWindow& main) {
     return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s);
 }
 
+// The child side of theProgramInAChildProcess and interfaceFollowsTheSystemLanguage: the program
+// as main() runs it, on the given words, with a timer playing the user. "list" prints what the
+// window lists and closes it, "interface" the texts of its menus and controls, "exit 3" ends the
+// event loop with status 3, "answer" prints the message box and closes it.
 int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arguments) {
     if (how == QLatin1String("answer")) {
         varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
