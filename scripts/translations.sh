@@ -4,8 +4,8 @@
 #                                    and drop those the sources no longer have
 #   scripts/translations.sh check    fail when a file is not up to date with the sources or holds a
 #                                    text not yet translated (what CI runs)
-# The texts are written in Russian, so varmelik_ru.ts keeps only the plural forms; every other
-# file translates them all. Open a file in Qt Linguist (qt6-tools-dev-tools) to translate.
+# The texts are written in Russian, so varmelik_ru.ts keeps only the texts with plural forms, to
+# give the Russian forms; every other file translates them all. Open a file in Qt Linguist (qt6-tools-dev-tools) to translate.
 set -eu
 cd "$(dirname "$0")/.."
 lupdate=/usr/lib/qt6/bin/lupdate
@@ -44,8 +44,7 @@ case "${1:-}" in
                 echo "translations: $file is not up to date; run scripts/translations.sh update" >&2
                 failed=1
             fi
-            if [ "$(basename "$file")" != varmelik_ru.ts ] &&
-                grep -n 'type="unfinished"' "$work/$(basename "$file")" >&2; then
+            if grep -n 'type="unfinished"' "$work/$(basename "$file")" >&2; then
                 echo "translations: $file has texts not yet translated (above)" >&2
                 failed=1
             fi
