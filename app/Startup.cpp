@@ -151,7 +151,8 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
 }
 
 int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
-    PrepareApplication(QLocale::system());
+    // The default locale is the system's, unless the embedding application chose another.
+    PrepareApplication(QLocale());
 
     std::error_code noCwd;  // then a relative FOLDER is left for the system to resolve
     const StartupChoice choice =

@@ -40,7 +40,9 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
 // The program from its first window to its exit status: reads the command line (see
 // ResolveDatabase), builds the main window (which scans the database, or ends the
 // process with status 1 when it cannot be opened), shows the main window and runs the event loop.
-// Returns the event loop's status: 0 once the main window is closed or "Выход" is chosen.
+// The interface speaks the default locale's language: the system's, unless QLocale::setDefault
+// chose another. Returns the event loop's status: 0 once the main window is closed or "Выход" is
+// chosen.
 int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments = {});
 
 }  // namespace varmelik

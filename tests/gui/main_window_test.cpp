@@ -615,6 +615,8 @@ int RunProgram(QApplication& app, const QString& scenario) {
                                 << varmelik::testing::VisibleTopLevels() << Qt::endl;
         });
     }
+    // The texts expected are the Russian ones, whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Russian));
     return varmelik::RunVarmelikCheats(app);
 }
 
