@@ -27,15 +27,16 @@ apt_update_once() {
 }
 
 "$repo/tools/install-packages" cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools \
-    libgtest-dev libgmock-dev dpkg-dev file desktop-file-utils appstream \
+    dpkg-dev file desktop-file-utils appstream \
     xvfb xauth x11-utils imagemagick inotify-tools
 
 step "configure and build ($build)"
-# Debian's hardening flags, as a Debian package build would add them. The tests are built too
-# (not run), so the whole tree is shown free of warnings in a release build as well.
+# Debian's hardening flags, as a Debian package build would add them. Only what is packaged: the
+# tests run in the test command's builds, and the whole tree is built in release form with
+# warnings as errors by scripts/windows-gui-tests.sh.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DVARMELIK_WERROR=ON -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=OFF \
+    -DVARMELIK_WERROR=ON -DVARMELIK_BUILD_TESTS=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" --parallel "$(nproc)"
