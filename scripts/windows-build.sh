@@ -23,6 +23,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
 
 step() { printf '\n== %s\n' "$*"; }
+# Sets processor to the processor seconds of the commands this script has waited for so far.
+# times runs in this shell, not a subshell: a subshell's count starts at 0.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+count_processor() {
+    times >"$times_file"
+    processor=$(awk -f "$repo/scripts/processor-seconds.awk" "$times_file")
+}
 fail() {
     echo "FAILED: $*" >&2
     exit 1
@@ -118,6 +126,8 @@ if [[ -f $qt_done ]]; then
 else
     step "Qt $qt_version for Windows: building into $qt_cache"
     qt_start=$(date +%s)
+    count_processor
+    qt_processor_start=$processor
     work=$qt_cache.work
     mkdir -p "$work"
 
@@ -163,7 +173,8 @@ else
     printf '%s\n' "qt6-base $qt_package_version" "gcc $compiler_version" "${qt_options[@]}" \
         >"$qt_done"
     rm -rf "$work"
-    echo "Qt built in $(($(date +%s) - qt_start)) s"
+    count_processor
+    echo "Qt built in $(($(date +%s) - qt_start)) s, processor $((processor - qt_processor_start)) s"
 fi
 
 # ---------------------------------------------------------------------------------------------
