@@ -11,8 +11,8 @@
 # Environment: VARMELIK_QT_CACHE, the Qt install to use or make (default
 # /var/cache/varmelik/qt-QTVERSION-mingw-HASH, HASH naming the Qt build's options);
 # VARMELIK_WINDOWS_DIR, the output folder (default build/windows).
-# The Qt build takes from half an hour (two idle cores) to well over an hour beside other builds;
-# run the script with nice beside other work.
+# The Qt build takes about half an hour on two idle cores, 45 minutes beside CI's tests (4,000
+# processor-seconds); run the script with nice beside other work.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
