@@ -1,9 +1,14 @@
 #include "GameListView.h"
 
+#include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 #include "text_encoding.h"
 
@@ -72,6 +77,95 @@ QVariant GameListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+namespace {
+
+double Luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        return channel <= 0.04045F ? channel / 12.92
+                                   : std::pow((static_cast<double>(channel) + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+QColor Mix(const QColor& a, const QColor& b, double weightOfA) {
+    const auto channel = [weightOfA](int x, int y) {
+        return static_cast<int>(std::lround(weightOfA * x + (1 - weightOfA) * y));
+    };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
+                  channel(a.blue(), b.blue()));
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double x = Luminance(a);
+    const double y = Luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+RowInk InkOfRow(const QStyleOptionViewItem& option, const QWidget* widget) {
+    // A row of large bold capitals: their stems are solid pixels of the text colour whatever the
+    // anti-aliasing, and most of the row is background.
+    QStyleOptionViewItem row = option;
+    row.rect = QRect(0, 0, 96, 40);
+    row.text = QStringLiteral("HHH");
+    row.font.setPixelSize(24);
+    row.font.setBold(true);
+    row.fontMetrics = QFontMetrics(row.font);
+    row.features = QStyleOptionViewItem::HasDisplay;
+    row.icon = QIcon();
+    row.state &= ~QStyle::State_HasFocus;  // no focus frame among the pixels
+    row.backgroundBrush = QBrush();
+    QImage image(row.rect.size(), QImage::Format_RGB32);
+    // The view's viewport paints its base before the rows.
+    image.fill(option.palette.color(QPalette::Base));
+    {
+        QPainter painter(&image);
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, &painter, widget);
+    }
+    // The background is the colour most pixels have; the text the one farthest from it.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[line[x]];
+        }
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    RowInk ink{QColor(background), QColor(background)};
+    double farthest = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double contrast = ContrastRatio(QColor(it.key()), ink.background);
+        if (contrast > farthest) {
+            farthest = contrast;
+            ink.text = QColor(it.key());
+        }
+    }
+    return ink;
+}
+
+QColor QuieterInk(const RowInk& ink) {
+    // Anti-aliasing dims a thin stroke: the pen keeps 4.5:1 so its glyphs keep 3:1.
+    constexpr double kReadable = 4.5;
+    for (double weight = 0.55; weight < 1; weight += 0.05) {
+        const QColor mixed = Mix(ink.text, ink.background, weight);
+        if (ContrastRatio(mixed, ink.background) >= kReadable) {
+            return mixed;
+        }
+    }
+    return ink.text;
+}
+
 void SectionSuffixDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
@@ -87,11 +181,19 @@ void SectionSuffixDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (room.width() <= 0) {
         return;
     }
-    const bool selected = (item.state & QStyle::State_Selected) != 0;
-    QColor colour = item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    colour.setAlphaF(0.55F);
+    const QStyle* style = item.widget != nullptr ? item.widget->style() : QApplication::style();
+    // Only what changes the colours goes into the key.
+    const QStyle::State inkState = item.state & (QStyle::State_Selected | QStyle::State_Active |
+                                                 QStyle::State_Enabled | QStyle::State_MouseOver);
+    const QString key = style->name() + u' ' + QString::number(item.palette.cacheKey()) + u' ' +
+                        QString::number(item.palette.currentColorGroup()) + u' ' +
+                        QString::number(static_cast<int>(inkState));
+    auto ink = inks_.constFind(key);
+    if (ink == inks_.cend()) {
+        ink = inks_.insert(key, InkOfRow(item, item.widget));
+    }
     painter->save();
-    painter->setPen(colour);
+    painter->setPen(QuieterInk(*ink));
     painter->setFont(item.font);
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
                       item.fontMetrics.elidedText(section, Qt::ElideRight, room.width()));

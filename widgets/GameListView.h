@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
 #include <QListView>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -44,8 +46,25 @@ private:
     bool showsSections_ = false;
 };
 
+// The colours a style really draws a row of an item view in. Styles differ: Fusion draws a
+// selected row's text in the palette's highlighted-text colour on the highlight, the Windows theme
+// in the plain text colour on a pale highlight of its own, high contrast in the system's pair. So
+// they are read off a row the style draws, not guessed from the palette.
+struct RowInk {
+    QColor text;
+    QColor background;
+};
+RowInk InkOfRow(const QStyleOptionViewItem& option, const QWidget* widget);
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it: 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// A quieter form of `ink.text` for secondary words: towards the background, but never below a
+// contrast that keeps thin anti-aliased glyphs readable.
+QColor QuieterInk(const RowInk& ink);
+
 // Draws a row's section (GameListModel::kSectionRole), when it has one, after its name in a
-// quieter colour.
+// quieter colour of the one the style draws the name in, readable on every row state.
 class SectionSuffixDelegate final : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SectionSuffixDelegate)
@@ -54,6 +73,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    // Reading a style's colours draws a row off screen: done once per style, palette and state.
+    mutable QHash<QString, RowInk> inks_;
 };
 
 // A list box that selects nothing by itself: taking the focus leaves no current row, so the

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -24,6 +27,53 @@ namespace {
 varmelik::SharedGameNames Block(std::initializer_list<std::string_view> names) {
     return varmelik::GameNames::Collect(names.size(),
                                         [&names](size_t i) { return names.begin()[i]; });
+}
+
+// A high-contrast scheme as Windows sets one: the system's pairs, not the style's.
+QPalette HighContrast(bool dark) {
+    QPalette palette;
+    const QColor base = dark ? Qt::black : Qt::white;
+    const QColor text = dark ? Qt::white : Qt::black;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::Window, base);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Highlight,
+                         dark ? QColor(0x1A, 0xEB, 0xFF) : QColor(0x37, 0x00, 0x6E));
+        palette.setColor(group, QPalette::HighlightedText, dark ? Qt::black : Qt::white);
+    }
+    return palette;
+}
+
+// How readable the words drawn in `area` of `shot` are: the contrast with the background (the
+// colour most pixels have) that nine in ten of the glyphs' pixels stay below, so a few dim
+// anti-aliased edge pixels do not decide. 0 when nothing is drawn there.
+double GlyphContrast(const QImage& shot, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[shot.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background)) {
+            background = it.key();
+        }
+    }
+    std::vector<double> contrasts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.key() != background) {
+            contrasts.insert(contrasts.end(), static_cast<size_t>(it.value()),
+                             varmelik::ContrastRatio(QColor(it.key()), QColor(background)));
+        }
+    }
+    if (contrasts.empty()) {
+        return 0;
+    }
+    std::sort(contrasts.begin(), contrasts.end());
+    return contrasts[contrasts.size() * 9 / 10];
 }
 
 }  // namespace
@@ -71,6 +121,67 @@ private slots:
     }
 
     // Every rebuild refills the list: searches, a cleared search, a section chosen, no result.
+    void sectionIsReadableOnEveryRowState_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("scheme");  // 0 the style's own, 1 high contrast dark, 2 light
+        for (const QString& style : QStyleFactory::keys()) {
+            for (int scheme = 0; scheme < 3; ++scheme) {
+                const char* names[] = {"own colours", "high contrast dark", "high contrast light"};
+                QTest::addRow("%s, %s", qPrintable(style), names[scheme]) << style << scheme;
+            }
+        }
+    }
+
+    // The section after each name keeps 3:1 against its row on a selected row and on the others,
+    // in the window that has the focus and in one that has not, whatever the style draws a
+    // selection in.
+    void sectionIsReadableOnEveryRowState() {
+        QFETCH(QString, style);
+        QFETCH(int, scheme);
+        const std::unique_ptr<QStyle> drawing(QStyleFactory::create(style));
+        QVERIFY(drawing);
+        GameListModel model;
+        model.Append(Block({"Doom II.txt", "Quake.txt"}), "PC (Русский)");
+        model.Append(Block({"Ico.txt"}), "PS2 (English)");
+        varmelik::GameListView list;
+        list.setStyle(drawing.get());
+        list.setPalette(scheme == 0 ? drawing->standardPalette() : HighContrast(scheme == 1));
+        list.setModel(&model);
+        list.resize(360, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.selectionModel()->select(model.index(0), QItemSelectionModel::ClearAndSelect);
+        for (const bool active : {true, false}) {
+            QPalette palette = list.palette();
+            palette.setCurrentColorGroup(active ? QPalette::Active : QPalette::Inactive);
+            if (!active) {
+                // An inactive window's selection, as a view that lost the focus draws it.
+                for (const auto role : {QPalette::Highlight, QPalette::HighlightedText,
+                                        QPalette::Text, QPalette::Base}) {
+                    palette.setColor(QPalette::Active, role,
+                                     palette.color(QPalette::Inactive, role));
+                }
+            }
+            list.setPalette(palette);
+            const QImage shot = list.viewport()->grab().toImage();
+            for (const int row : {0, 1, 2}) {
+                const QModelIndex index = model.index(row);
+                const QRect rect = list.visualRect(index);
+                const int nameEnd =
+                    rect.left() + list.fontMetrics().horizontalAdvance(index.data().toString()) + 8;
+                const QRect section(nameEnd, rect.top(), rect.right() - nameEnd - 2, rect.height());
+                const double contrast = GlyphContrast(shot, section);
+                if (contrast < 3) {
+                    QFAIL(qPrintable(u"row %1 (%2, %3): the section at %4:1"_s.arg(row)
+                                         .arg(row == 0 ? u"selected"_s : u"not selected"_s)
+                                         .arg(active ? u"active"_s : u"inactive"_s)
+                                         .arg(contrast, 0, 'f', 2)));
+                }
+            }
+        }
+        list.setStyle(nullptr);
+    }
+
     void rebuildsKeepTheModelsRules() {
         Prepare();
         for (const QString& section : {u"PC (Русский)"_s, u"PS2 (English)"_s, u"Empty"_s}) {
