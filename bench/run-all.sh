@@ -327,4 +327,8 @@ verdict=ok
 printf '\n%-32s %12s %12s %10s %6s %s\n' "peak memory" "search KiB" "list KiB" "extra MiB" "bar" ""
 printf '%-32s %12s %12s %10s %6s %s\n' "full-text probe, 100,000" "$scan_kib" "$list_kib" \
     "$scan_mib" "50" "$verdict"
+
+# Listing 100,000 entries under Wine against a bare FindFirstFileExW walk of the same tree (the
+# script installs MinGW-w64 and Wine when they are missing).
+"$repo/bench/windows-listing.sh" || status=1
 exit $status

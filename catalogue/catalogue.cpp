@@ -212,8 +212,9 @@ Listing Catalogue::List(const ListingQuery& listingQuery) {
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
     SectionScan scan;
     NameListing entries;
+    // The section's name is appended to the root as listed, so "Section." stays itself on Windows.
     const bool opened = ReadFolder(
-        JoinPath(root_, section), ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
+        root_, section, ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
             ++scan.namesRead;
             const NameEncoding encoding = EncodingOfName(name);
             if (!LongEnough(name, encoding)) {
@@ -277,14 +278,15 @@ EntryRead Catalogue::ReadEntry(int row) const {
     if (row < 0 || row >= entryCount_) {
         return read;
     }
-    const std::string path = JoinPath(root_, entryPaths_[static_cast<size_t>(row)]);
+    const std::string entry = entryPaths_[static_cast<size_t>(row)];
     try {
-        read.text = LoadEntryText(path);
+        read.text = LoadEntryText(root_, entry);
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
     if (!read.text) {
-        read.failure = CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, path};
+        read.failure =
+            CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, JoinPath(root_, entry)};
     }
     return read;
 }

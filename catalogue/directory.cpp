@@ -1,7 +1,14 @@
 #include "directory.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -72,13 +79,35 @@ bool BytesBefore(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '/' || c == kPathSeparator;
+}
+
+}  // namespace
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path.append(folder);
-    path.push_back(kPathSeparator);
+    if (folder.empty() || !IsSeparator(folder.back())) {
+        path.push_back(kPathSeparator);
+    }
     path.append(name);
     return path;
+}
+
+void DropTrailingSeparators(std::string& path) {
+    while (path.size() > 1 && IsSeparator(path.back())) {
+#ifdef _WIN32
+        // "E:\" (or "\\?\E:\") is the drive's root; "E:" alone is its current folder.
+        if (path[path.size() - 2] == ':') {
+            return;
+        }
+#endif
+        path.pop_back();
+    }
 }
 
 std::string_view NameListing::Add(std::string_view name, NameEncoding encoding, bool isFolder) {
@@ -110,25 +139,55 @@ int CompareNames(std::string_view a, std::string_view b) {
 }
 
 #ifdef _WIN32
-bool ReadFolder(const std::string& path, ItemKinds kinds,
+namespace {
+
+bool ListFolder(std::wstring folder, ItemKinds kinds,
                 const std::function<void(std::string_view name, bool isFolder)>& visit) {
-    // Through the wide functions: every name Windows can store arrives whole, as UTF-8.
-    _WDIR* dir = _wopendir(WidePath(path).c_str());
-    if (dir == nullptr) {
+    if (folder.empty()) {
         return false;
     }
-    while (const _wdirent* item = _wreaddir(dir)) {
-        const std::string name = Utf8Path(item->d_name);
-        bool isFolder = false;
-        if (kinds == ItemKinds::Classify) {
-            struct _stat64 status {};
-            isFolder = _wstat64(WidePath(JoinPath(path, name)).c_str(), &status) == 0 &&
-                       (status.st_mode & _S_IFDIR) != 0;
-        }
-        visit(name, isFolder);
+    if (folder.back() != L'\\') {
+        folder.push_back(L'\\');
     }
-    _wclosedir(dir);
+    folder.push_back(L'*');
+    // Basic information only (no short names) and large batches: each item's kind comes with its
+    // name, so nothing is opened or queried per item.
+    WIN32_FIND_DATAW item;
+    const HANDLE find = FindFirstFileExW(folder.c_str(), FindExInfoBasic, &item,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty drive root lists not even "." and ".." and says "file not found"; a folder
+        // that is missing or cannot be read says otherwise, but make sure it is there.
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return false;
+        }
+        folder.pop_back();
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    std::string name;
+    do {
+        // Through the wide functions: every name Windows can store arrives whole, as UTF-8. A
+        // junction or a link to a folder carries the folder attribute too.
+        Utf8PathInto(item.cFileName, name);
+        visit(name, kinds == ItemKinds::Classify &&
+                        (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(find, &item));
+    FindClose(find);
     return true;
+}
+
+}  // namespace
+
+bool ReadFolder(const std::string& path, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    return ListFolder(ExtendedPath(path), kinds, visit);
+}
+
+bool ReadFolder(const std::string& folder, std::string_view relative, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    return ListFolder(ExtendedPath(folder, relative), kinds, visit);
 }
 #else
 bool ReadFolder(const std::string& path, ItemKinds kinds,
@@ -142,7 +201,27 @@ bool ReadFolder(const std::string& path, ItemKinds kinds,
     }
     return true;
 }
+
+bool ReadFolder(const std::string& folder, std::string_view relative, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    return ReadFolder(JoinPath(folder, relative), kinds, visit);
+}
 #endif
+
+namespace {
+
+bool IsDatabaseName(std::string_view name) {
+#ifdef _WIN32
+    constexpr std::string_view kFiles = "files";
+    return std::equal(name.begin(), name.end(), kFiles.begin(), kFiles.end(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b;
+    });
+#else
+    return name == "files";
+#endif
+}
+
+}  // namespace
 
 bool HoldsDatabase(const std::string& folder) {
     bool files = false;
@@ -151,7 +230,7 @@ bool HoldsDatabase(const std::string& folder) {
         if (!isFolder) {
             return;
         }
-        if (name == "files") {
+        if (IsDatabaseName(name)) {
             files = true;
         } else if (name.front() != '.' && NameLength(name, EncodingOfName(name)) > 2) {
             otherSections = true;

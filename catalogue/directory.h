@@ -18,10 +18,16 @@ inline constexpr char kPathSeparator = '/';
 
 enum class ItemKinds { Ignore, Classify };
 
-// Calls `visit` with each item of a folder ("." and ".." included) in the order the file system
-// gives them. With ItemKinds::Classify, `isFolder` follows symbolic links as stat() does; otherwise
-// it is false and no item is stat()ed. False when the folder cannot be opened.
+// Calls `visit` with each item of a folder ("." and ".." included, where the file system lists
+// them: a drive root has neither) in the order the file system gives them. With
+// ItemKinds::Classify, `isFolder` follows symbolic links as stat() does (on Windows: a junction or
+// a link to a folder is a folder); otherwise it is false and no item is stat()ed. False when the
+// folder cannot be opened; a folder that holds nothing is read.
 bool ReadFolder(const std::string& path, ItemKinds kinds,
+                const std::function<void(std::string_view name, bool isFolder)>& visit);
+// The folder `relative` (names as listed, joined by separators) inside `folder`: on Windows only
+// `folder` is normalised, so listed names keep their trailing dots and blanks (see wide_path.h).
+bool ReadFolder(const std::string& folder, std::string_view relative, ItemKinds kinds,
                 const std::function<void(std::string_view name, bool isFolder)>& visit);
 
 // The names of one folder, in the order a Windows user sees them listed: alphabetically, ignoring
@@ -64,10 +70,16 @@ private:
 // The listing order of two names: negative, zero (equal bytes only) or positive.
 int CompareNames(std::string_view a, std::string_view b);
 
+// `folder`, a separator and `name`; a folder that ends in a separator (a root) gets no second one.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// Drops the separators a folder's path ends with ("db/" is "db"), but never a root's: "/" stays,
+// and on Windows "E:\" and "\\?\E:\" do too ("E:" is the current folder on drive E).
+void DropTrailingSeparators(std::string& path);
+
 // True when `folder` holds a database as its sub-folder "files" rather than being one: "files" is
-// its only sub-folder that could be a section (hidden folders, such as ".git", are not).
+// its only sub-folder that could be a section (hidden folders, such as ".git", are not). On
+// Windows, where names ignore case, "Files" and "FILES" count too.
 bool HoldsDatabase(const std::string& folder);
 
 }  // namespace varmelik

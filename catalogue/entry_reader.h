@@ -16,6 +16,7 @@
 #include "entry_text.h"
 #include "full_text.h"
 #include "phrase_match.h"
+#include "wide_path.h"
 
 namespace varmelik::text_search {
 
@@ -55,6 +56,25 @@ private:
 
 enum class Outcome { NoMatch, Match, Unreadable, Cancelled };
 
+#ifdef _WIN32
+// Opens entries by their paths relative to the root: the root is made extended once, and each
+// entry's names are appended to it as they are. A file whose data is not on this machine is left
+// unopened: looking through every text must not download the collection.
+class EntryOpener {
+public:
+    explicit EntryOpener(const std::string& root) : root_(ExtendedPath(root)) {}
+
+    EntryFile Open(const std::string& entry) {
+        path_.assign(root_);
+        AppendRelative(path_, entry);
+        return EntryFile(path_, EntryFile::Fetch::Skip);
+    }
+
+private:
+    std::wstring root_;
+    std::wstring path_;
+};
+#else
 // Opens entries by their paths relative to the root. Entries come section by section, so the
 // folder of the last one is kept open and each file is looked up in it alone.
 class EntryOpener {
@@ -64,11 +84,6 @@ public:
     EntryOpener(const EntryOpener&) = delete;
     EntryOpener& operator=(const EntryOpener&) = delete;
 
-#ifdef _WIN32
-    EntryFile Open(const std::string& entry) {
-        return EntryFile(JoinPath(root_, entry));
-    }
-#else
     EntryFile Open(const std::string& entry) {
         const size_t separator = entry.rfind(kPathSeparator);
         const std::string_view folder =
@@ -83,15 +98,12 @@ public:
         name_.assign(entry, separator == std::string::npos ? 0 : separator + 1);
         return EntryFile(folder_, name_.c_str());
     }
-#endif
 
 private:
     void CloseFolder() {
-#ifndef _WIN32
         if (folder_ >= 0) {
             close(folder_);
         }
-#endif
         folder_ = -1;
         opened_ = false;
     }
@@ -102,6 +114,7 @@ private:
     int folder_ = -1;
     bool opened_ = false;
 };
+#endif
 
 // One thread's reading of entry files into its own buffer.
 class Reader {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
-#include <share.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -14,17 +17,50 @@
 #include <cerrno>
 #include <cstring>
 
+#include "directory.h"
 #include "wide_path.h"
 
 namespace varmelik {
 namespace {
 
 #ifdef _WIN32
-int OpenForReading(const std::string& path) {
-    int fd = -1;
-    // Other readers are welcome, writers are kept out while the file is read. Windows has no
-    // named pipes or devices among plain paths; fstat below refuses folders.
-    _wsopen_s(&fd, WidePath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
+// Where the data of a cloud file that is not downloaded, or of an offline one, lies elsewhere.
+// Older MinGW headers lack the first two.
+#ifndef FILE_ATTRIBUTE_RECALL_ON_OPEN
+#define FILE_ATTRIBUTE_RECALL_ON_OPEN 0x00040000
+#endif
+#ifndef FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
+#define FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS 0x00400000
+#endif
+constexpr DWORD kDataElsewhere =
+    FILE_ATTRIBUTE_RECALL_ON_OPEN | FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS | FILE_ATTRIBUTE_OFFLINE;
+
+int OpenForReading(const std::wstring& path, EntryFile::Fetch fetch) {
+    if (fetch == EntryFile::Fetch::Skip) {
+        // Asked by name, without opening: opening would start the download.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kDataElsewhere) != 0) {
+            return -1;
+        }
+    }
+    // Sharing everything: an editor that holds the file open for writing asked others to share
+    // writing, and renaming or deleting it must not wait for us. Without backup semantics a
+    // folder does not open.
+    const HANDLE file = CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    // A device ("\\.\NUL", "\\.\COM1") or a pipe is no entry.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+    }
     return fd;
 }
 long long ReadSome(int fd, char* buffer, size_t size) {
@@ -64,11 +100,21 @@ int StatusOf(int fd, FileStatus* status) {
 
 }  // namespace
 
+#ifdef _WIN32
+EntryFile::EntryFile(const std::string& path)
+    : fd_(OpenForReading(ExtendedPath(path), Fetch::Allow)) {
+    KeepOnlyRegular();
+}
+
+EntryFile::EntryFile(const std::wstring& extendedPath, Fetch fetch)
+    : fd_(OpenForReading(extendedPath, fetch)) {
+    KeepOnlyRegular();
+}
+#else
 EntryFile::EntryFile(const std::string& path) : fd_(OpenForReading(path)) {
     KeepOnlyRegular();
 }
 
-#ifndef _WIN32
 EntryFile::EntryFile(int folder, const char* name) : fd_(OpenInFolder(folder, name)) {}
 #endif
 
@@ -108,8 +154,7 @@ bool EntryFile::Rewind() {
 
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    EntryFile file(path);
+std::optional<std::string> ReadWholeFile(EntryFile& file) {
     if (!file.IsOpen()) {
         return std::nullopt;
     }
@@ -170,12 +215,31 @@ std::string NormalizeEntryText(std::string_view raw) {
     return text;
 }
 
-std::optional<std::string> LoadEntryText(const std::string& path) {
-    std::optional<std::string> bytes = ReadWholeFile(path);
+namespace {
+
+std::optional<std::string> LoadFrom(EntryFile& file) {
+    std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) {
         return std::nullopt;
     }
     return NormalizeEntryText(*bytes);
+}
+
+}  // namespace
+
+std::optional<std::string> LoadEntryText(const std::string& path) {
+    EntryFile file(path);
+    return LoadFrom(file);
+}
+
+std::optional<std::string> LoadEntryText(const std::string& root, std::string_view relative) {
+#ifdef _WIN32
+    // The user chose this one game: a file whose data is elsewhere is fetched.
+    EntryFile file(ExtendedPath(root, relative), EntryFile::Fetch::Allow);
+#else
+    EntryFile file(JoinPath(root, relative));
+#endif
+    return LoadFrom(file);
 }
 
 }  // namespace varmelik

@@ -383,6 +383,19 @@ std::u16string DisplayName(std::string_view name) {
 std::string DisplayPath(std::string_view path) {
     std::string shown;
     shown.reserve(path.size());
+#ifdef _WIN32
+    // The extended form is for Win32 alone: "\\?\C:\x" is shown as "C:\x", and
+    // "\\?\UNC\server\share" as "\\server\share".
+    constexpr std::string_view kExtended = "\\\\?\\";
+    constexpr std::string_view kUnc = "UNC\\";
+    if (path.starts_with(kExtended)) {
+        path.remove_prefix(kExtended.size());
+        if (path.starts_with(kUnc)) {
+            path.remove_prefix(kUnc.size());
+            shown.append("\\\\");
+        }
+    }
+#endif
     size_t start = 0;
     while (start <= path.size()) {
 #ifdef _WIN32

@@ -66,7 +66,8 @@ size_t DecodeEntryText(std::string_view bytes, char16_t* out);
 std::u16string DisplayName(std::string_view name);
 
 // A path as messages show it, UTF-8: each of its names decoded as DisplayName decodes it, so a
-// file is named in a message exactly as the list and the chooser show it.
+// file is named in a message exactly as the list and the chooser show it. On Windows an extended
+// path is shown plain: "\\?\C:\x" as "C:\x", "\\?\UNC\server\share" as "\\server\share".
 std::string DisplayPath(std::string_view path);
 
 // Typed text as UTF-8, the form the catalogue's names take on every system where names are not

@@ -3,7 +3,8 @@
 # tests under Wine; also compiles resources/varmelik.rc and reads it back under Wine.
 #   scripts/windows-core-tests.sh
 # Environment: VARMELIK_BUILD_DIR (default build, holding mingw-gtest, mingw and mingw-wine);
-# GTEST_FILTER and the other GTEST_* variables reach the test program.
+# GTEST_FILTER and the other GTEST_* variables reach the test program. Drive Q: is mapped to an
+# empty folder for the tests of a database at a drive's root (VARMELIK_TEST_DRIVE_ROOT).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -48,6 +49,12 @@ mkdir -p "$rc_build"
 "$wine" "$rc_build/version_info_check.exe"
 
 step "catalogue_tests.exe under Wine"
+# A drive letter is a link in the prefix's dosdevices; the tests cannot map one themselves.
+drive_root=$build/drive-q
+rm -rf "$drive_root"
+mkdir -p "$drive_root"
+ln -sfn "$drive_root" "$WINEPREFIX/dosdevices/q:"
+export VARMELIK_TEST_DRIVE_ROOT="Q:\\"
 log=$build/catalogue_tests.log
 status=0
 (cd "$build/tests" && "$wine" "$tests_exe" --gtest_color=no) 2>&1 | tee "$log" || status=$?

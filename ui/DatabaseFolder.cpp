@@ -14,12 +14,6 @@
 namespace varmelik {
 namespace {
 
-void DropTrailingSeparators(std::string& path) {
-    while (path.size() > 1 && (path.back() == '/' || path.back() == kPathSeparator)) {
-        path.pop_back();
-    }
-}
-
 // An INI file on every system, so that tests can point it at a folder of their own.
 QSettings UserSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,

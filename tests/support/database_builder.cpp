@@ -1,9 +1,15 @@
 #include "database_builder.h"
 
+#include "temp_folder.h"
 #include "text_encoding.h"
-#include "wide_path.h"
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -26,13 +32,30 @@ std::string Numbered(std::string_view prefix, int number, int width) {
 
 }  // namespace
 
-void WriteBytes(const std::string& path, std::string_view bytes) {
 #ifdef _WIN32
-    // Paths are UTF-8, as the catalogue holds them there.
-    std::FILE* file = _wfopen(WidePath(path).c_str(), L"wb");
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    // Paths are UTF-8, as the catalogue holds them there; every name is made as it is written.
+    const HANDLE file = CreateFileW(FixturePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    DWORD written = 0;
+    const bool wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
+    if (CloseHandle(file) == 0 || !wrote || written != bytes.size()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void MakeFolder(const std::string& path) {
+    if (CreateDirectoryW(FixturePath(path).c_str(), nullptr) == 0) {
+        throw std::runtime_error("cannot create " + path);
+    }
+}
 #else
+void WriteBytes(const std::string& path, std::string_view bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-#endif
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path);
     }
@@ -43,15 +66,11 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 void MakeFolder(const std::string& path) {
-#ifdef _WIN32
-    const int result = _wmkdir(WidePath(path).c_str());
-#else
-    const int result = mkdir(path.c_str(), 0755);
-#endif
-    if (result != 0) {
+    if (mkdir(path.c_str(), 0755) != 0) {
         throw std::runtime_error("cannot create " + path);
     }
 }
+#endif
 
 void WriteSyntheticDatabase(const std::string& root, const SyntheticDatabase& shape) {
     MakeFolder(root);
