@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
+
 #include "FileNames.h"
 #include "directory.h"
 #include "text_encoding.h"
@@ -40,13 +43,33 @@ DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd) {
     return folder;
 }
 
-QString DraggedFolder(const QMimeData& data) {
+QByteArray DraggedFolder(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return {};
     }
-    const QString path = urls.front().toLocalFile();
-    return QFileInfo(path).isDir() ? path : QString();
+#ifdef _WIN32
+    const QByteArray folder = FileNameBytes(urls.front().toLocalFile());
+    return QFileInfo(urls.front().toLocalFile()).isDir() ? folder : QByteArray();
+#else
+    // QUrl holds text: a name that is not UTF-8 would come out with U+FFFD in it and name no
+    // folder. The list as dropped still has its bytes, percent-encoded.
+    QByteArray folder = FileNameBytes(urls.front().toLocalFile());
+    for (QByteArray line : data.data(QStringLiteral("text/uri-list")).split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith("file://")) {
+            const QByteArray path = QByteArray::fromPercentEncoding(line.mid(7));
+            const qsizetype slash = path.indexOf('/');
+            // file:///path, or file://localhost/path
+            if (slash >= 0 && (slash == 0 || path.left(slash) == "localhost")) {
+                folder = path.mid(slash);
+            }
+            break;
+        }
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(folder.toStdString(), error) ? folder : QByteArray();
+#endif
 }
 
 QList<QByteArray> RecentFolders::Load() {

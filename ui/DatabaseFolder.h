@@ -22,8 +22,9 @@ struct DatabaseFolder {
 // opened is still the answer: opening it tells the user.
 DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd);
 
-// The one local folder among dragged items, or an empty string.
-QString DraggedFolder(const QMimeData& data);
+// The one local folder among dragged items, as FileNameBytes gives it (the name's own bytes on
+// Linux, also when they are not UTF-8), or nothing.
+QByteArray DraggedFolder(const QMimeData& data);
 
 // The database folders opened from the window, newest first, as the user named them; kept in the
 // user's settings between runs.

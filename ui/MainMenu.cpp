@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 #include "DatabaseFolder.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
+#include "SlowFolders.h"
 #include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_MainWindow.h"
@@ -15,7 +18,16 @@
 namespace varmelik {
 
 MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
-    : QObject(window), window_(window), recentMenu_(ui.recentMenu) {
+    : QObject(window),
+      window_(window),
+      recentMenu_(ui.recentMenu),
+      folderCheck_(new FolderCheck(this)) {
+    connect(folderCheck_, &FolderCheck::Answered, this,
+            [this](const QByteArray& folder, bool isFolder) {
+                isFolder_.insert(folder, isFolder);
+                late_.remove(folder);
+                ShowAnswer(folder);
+            });
     connect(ui.openFolderAction, &QAction::triggered, this, &MainMenu::ChooseFolder);
     connect(ui.recentMenu, &QMenu::aboutToShow, this, &MainMenu::FillRecentMenu);
     connect(ui.minimizeAction, &QAction::triggered, this, &MainMenu::Minimize);
@@ -38,6 +50,17 @@ void MainMenu::AttachDialogs(const Dialogs& dialogs) {
 
 void MainMenu::ChooseFolder() {
     const QString folder = AskForFolder(window_, tr("Открыть папку"));
+#ifndef _WIN32
+    // Qt hands over a name that is not UTF-8 with U+FFFD in place of its odd bytes, and that path
+    // names no folder: say why, and how it still opens.
+    if (folder.contains(QChar::ReplacementCharacter) && !QFileInfo(folder).isDir()) {
+        ShowTitledBox(window_, QMessageBox::Information,
+                      tr("Невозможно открыть папку %1: её имя записано не в UTF-8. Перетащите "
+                         "папку в окно или назовите её в командной строке.")
+                          .arg(folder));
+        return;
+    }
+#endif
     if (!folder.isEmpty()) {
         emit FolderChosen(FileNameBytes(folder));
     }
@@ -48,14 +71,49 @@ void MainMenu::FillRecentMenu() {
     for (const QByteArray& folder : RecentFolders::Load()) {
         QString text = QString::fromStdString(DisplayPath(folder.toStdString()));
         QAction* open = recentMenu_->addAction(text.replace(u'&', QStringLiteral("&&")));
-        if (!QFileInfo(FileNameText(folder)).isDir()) {
-            open->setEnabled(false);
-            open->setToolTip(tr("Этой папки больше нет"));
-        }
+        open->setData(folder);
         connect(open, &QAction::triggered, this, [this, folder] { emit FolderChosen(folder); });
+        folderCheck_->Check(folder);
+        ShowAnswer(open);
     }
     if (recentMenu_->isEmpty()) {
         recentMenu_->addAction(tr("Пусто"))->setEnabled(false);
+    }
+    // A local folder answers within milliseconds; one that has not by then is a share that may
+    // take the network's time-out.
+    constexpr int kLateMs = 400;
+    QTimer::singleShot(kLateMs, this, &MainMenu::GreyUnanswered);
+}
+
+void MainMenu::ShowAnswer(const QByteArray& folder) {
+    for (QAction* item : recentMenu_->actions()) {
+        if (item->data().toByteArray() == folder) {
+            ShowAnswer(item);
+        }
+    }
+}
+
+void MainMenu::ShowAnswer(QAction* item) {
+    const QByteArray folder = item->data().toByteArray();
+    if (late_.contains(folder)) {
+        item->setEnabled(false);
+        item->setToolTip(tr("Папка не отвечает"));
+    } else if (!isFolder_.value(folder, true)) {
+        item->setEnabled(false);
+        item->setToolTip(tr("Этой папки больше нет"));
+    } else {
+        item->setEnabled(true);
+        item->setToolTip(QString());
+    }
+}
+
+void MainMenu::GreyUnanswered() {
+    for (QAction* item : recentMenu_->actions()) {
+        const QByteArray folder = item->data().toByteArray();
+        if (!folder.isEmpty() && folderCheck_->Pending(folder)) {
+            late_.insert(folder);
+            ShowAnswer(item);
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <array>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMainWindow;
 class QMenu;
 namespace Ui {
@@ -14,6 +18,8 @@ class MainWindow;
 }
 
 namespace varmelik {
+
+class FolderCheck;
 
 // Makes one information window. Each is made when the user first opens it, not at start-up,
 // where it would delay the main window, and is kept for the next opening.
@@ -45,9 +51,11 @@ signals:
 
 public slots:
     void ChooseFolder();  // "Открыть папку…": the folder dialog
-    void FillRecentMenu();  // "Недавние папки", on opening: a folder that has gone is greyed
-    void Minimize();        // "Свернуть"
-    void Quit();            // "Выход"
+    // "Недавние папки", on opening: a folder that has gone is greyed, and so is one that does not
+    // answer at once (a share that has gone), until it does. Never waits for an answer.
+    void FillRecentMenu();
+    void Minimize();         // "Свернуть"
+    void Quit();             // "Выход"
     void ShowAbout();        // "О программе": AboutDialog
     void OpenProductPage();  // "Сайт программы"
     void ShowNotice();       // "Внимание!": the no-guarantee notice, NoticeDialog
@@ -60,9 +68,16 @@ private:
         std::unique_ptr<QDialog> made;
     };
     static void ShowModal(InfoWindow& info);
+    // Greys or enables the recent-folder item of `folder` as its last answer says.
+    void ShowAnswer(const QByteArray& folder);
+    void ShowAnswer(QAction* item);
+    void GreyUnanswered();
 
     QMainWindow* window_;
     QMenu* recentMenu_;
+    FolderCheck* folderCheck_;
+    QHash<QByteArray, bool> isFolder_;  // each recent folder's last answer
+    QSet<QByteArray> late_;             // asked about and not answering
     InfoWindow notice_;
     InfoWindow history_;
     InfoWindow about_;

@@ -14,6 +14,7 @@
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
+#include "SlowFolders.h"
 #include "TextForDisplay.h"
 #include "directory.h"
 #include "text_encoding.h"
@@ -108,14 +109,31 @@ void MainWindow::ShowDatabaseFolder() {
 }
 
 bool MainWindow::OpenFolder(const QByteArray& folder) {
-    const DatabaseFolder database = LocateDatabase(folder, std::string());
-    if (!ReadFolder(database.root, ItemKinds::Ignore, [](std::string_view, bool) {})) {
+    struct Probe {
+        DatabaseFolder database;
+        bool opened = false;
+    };
+    // A folder on a share that has gone answers only after the network's time-out: asked off this
+    // thread, with Esc to give up.
+    const std::optional<Probe> probe = WaitCancellably<Probe>([folder] {
+        Probe answer{LocateDatabase(folder, std::string())};
+        answer.opened =
+            ReadFolder(answer.database.root, ItemKinds::Ignore, [](std::string_view, bool) {});
+        return answer;
+    });
+    if (!probe) {
+        return false;
+    }
+    const DatabaseFolder& database = probe->database;
+    if (!probe->opened) {
         ShowTitledBox(
             this, QMessageBox::Information,
             FailureText({CatalogueFailure::Kind::RootUnreadable, database.root}, database.label));
         return false;
     }
     textSearch_->Cancel();
+    // The welcome text must not mark the last text search's phrase once loaded.
+    phraseListed_ = false;
     textSearch_->SetRoot(database.root);
     catalogue_ = Catalogue(database.root);
     root_ = database.root;
@@ -136,10 +154,10 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QString folder = DraggedFolder(*event->mimeData());
+    const QByteArray folder = DraggedFolder(*event->mimeData());
     if (!folder.isEmpty()) {
         event->acceptProposedAction();
-        OpenFolder(FileNameBytes(folder));
+        OpenFolder(folder);
     }
 }
 

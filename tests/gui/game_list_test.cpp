@@ -46,27 +46,28 @@ QPalette HighContrast(bool dark) {
     return palette;
 }
 
-// How readable the words drawn in `area` of `shot` are: the contrast with the background (the
-// colour most pixels have) that nine in ten of the glyphs' pixels stay below, so a few dim
-// anti-aliased edge pixels do not decide. 0 when nothing is drawn there.
+// How readable the words drawn in `area` of `shot` are: the contrast with the background that
+// nine in ten of the glyphs' pixels stay below, so a few dim anti-aliased edge pixels do not
+// decide. Each line's background is the colour most of its pixels have: a style may shade a
+// selection from top to bottom. 0 when nothing is drawn there.
 double GlyphContrast(const QImage& shot, const QRect& area) {
-    QHash<QRgb, int> counts;
+    std::vector<double> contrasts;
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        QHash<QRgb, int> counts;
         for (int x = area.left(); x <= area.right(); ++x) {
             ++counts[shot.pixel(x, y)];
         }
-    }
-    QRgb background = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > counts.value(background)) {
-            background = it.key();
+        QRgb background = shot.pixel(area.left(), y);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background)) {
+                background = it.key();
+            }
         }
-    }
-    std::vector<double> contrasts;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.key() != background) {
-            contrasts.insert(contrasts.end(), static_cast<size_t>(it.value()),
-                             varmelik::ContrastRatio(QColor(it.key()), QColor(background)));
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.key() != background) {
+                contrasts.insert(contrasts.end(), static_cast<size_t>(it.value()),
+                                 varmelik::ContrastRatio(QColor(it.key()), QColor(background)));
+            }
         }
     }
     if (contrasts.empty()) {

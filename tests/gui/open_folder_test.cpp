@@ -5,17 +5,24 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "DatabaseFolder.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
 #include "MainWindow.h"
+#include "SlowFolders.h"
 #include "Startup.h"
 #include "gui_support.h"
 
@@ -53,6 +60,9 @@ class OpenFolderTest final : public QObject, public varmelik::testing::MainWindo
     QList<QPair<QString, bool>> RecentItems() const {
         auto* menu = Find<QMenu>("recentMenu");
         emit menu->aboutToShow();
+        // Each folder is asked about off the window's thread.
+        auto* check = window_->findChild<varmelik::FolderCheck*>();
+        [check] { QTRY_VERIFY(check != nullptr && !check->AnyPending()); }();
         QList<QPair<QString, bool>> items;
         for (const QAction* action : menu->actions()) {
             items.append({action->text(), action->isEnabled()});
@@ -145,6 +155,111 @@ private slots:
 
         QVERIFY(Drop({QUrl::fromLocalFile(other)}));
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+    }
+
+    void textSearchPhraseIsNotMarkedInTheNextWelcome() {
+        // A phrase the welcome text holds too.
+        Entry(u"Games"_s, u"Gamma.txt"_s, "PlayStation codes\n");
+        QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_Return);
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+        Find<QLineEdit>("findEdit")->setText(u"PlayStation"_s);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
+        QTRY_VERIFY(!window_->TextSearchRunning());
+        QCOMPARE(Rows(), QStringList{u"Gamma.txt"_s});
+
+        ChooseInDialog(OtherDatabase());
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QTRY_VERIFY(!window_->EntryTextLoading());
+        auto* text = Find<QPlainTextEdit>("textView");
+        QCOMPARE(text->toPlainText(), Welcome());
+        QVERIFY(!text->textCursor().hasSelection());
+        QCOMPARE(text->extraSelections().size(), 0);
+    }
+
+#ifndef _WIN32
+    // Linux names are bytes: a folder whose name is not UTF-8 opens when dropped, and from the
+    // dialog, which loses its bytes, it ends in a box that says why.
+    void folderNamedInOtherBytesOpensWhenDropped() {
+        const QByteArray odd = QFile::encodeName(dir_->path()) + "/\xC8\xE3\xF0\xFB";
+        QVERIFY(std::filesystem::create_directories(odd.toStdString() + "/files/Consoles"));
+        { std::ofstream(odd.toStdString() + "/files/Consoles/Odd.txt") << "odd codes\n"; }
+        QMimeData data;
+        data.setData(u"text/uri-list"_s, "file://" + odd.toPercentEncoding("/") + "\r\n");
+        const QPoint at = window_->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &drop);
+        QCOMPARE(Rows(), QStringList{u"Odd.txt"_s});
+        QCOMPARE(varmelik::RecentFolders::Load().front(), odd);
+
+        Open();
+        const BoxRecorder boxes;
+        ChooseInDialog(QFile::decodeName(odd));
+        QCOMPARE(boxes.Boxes().size(), 1);
+        QVERIFY(boxes.Boxes().front().text.contains(u"UTF-8"_s));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        varmelik::testing::RemoveTree(QFile::decodeName(odd));
+    }
+#endif
+
+    // A remembered folder on a share that has gone answers only after the network gives up: the
+    // menu opens at once, greys it while it does not answer, and offers it again once it does.
+    void recentFolderThatDoesNotAnswerIsGreyedWithoutWaiting() {
+        const QString slow = OtherDatabase(u"slow"_s);
+        ChooseInDialog(slow);
+        ChooseInDialog(Root());
+        const auto answer = std::make_shared<QSemaphore>();
+        varmelik::FolderCheck::SetProbeForTesting([answer, slow](const QByteArray& folder) {
+            if (varmelik::FileNameText(folder) == slow) {
+                answer->acquire();
+            }
+            return true;
+        });
+        const QScopeGuard usual([] { varmelik::FolderCheck::SetProbeForTesting({}); });
+        auto* menu = Find<QMenu>("recentMenu");
+        emit menu->aboutToShow();
+        const auto item = [menu](int i) { return menu->actions().at(i); };
+        QCOMPARE(item(1)->text(), slow);
+        QTRY_VERIFY(!item(1)->isEnabled());
+        QCOMPARE(item(1)->toolTip(), u"Папка не отвечает"_s);
+        QVERIFY(item(0)->isEnabled());
+        // Opened again while it still does not answer: greyed at once.
+        emit menu->aboutToShow();
+        QVERIFY(!item(1)->isEnabled());
+
+        answer->release();
+        QTRY_VERIFY(item(1)->isEnabled());
+        QVERIFY(item(1)->toolTip() != u"Папка не отвечает"_s);
+    }
+
+    // Choosing a folder that does not answer: the pointer shows the wait, Esc gives it up, and an
+    // answer that comes while waiting is taken.
+    void folderThatDoesNotAnswerCanBeGivenUpWithEscape() {
+        const auto never = std::make_shared<QSemaphore>();
+        Qt::CursorShape shown = Qt::ArrowCursor;
+        QTimer::singleShot(300, window_.get(), [this, &shown] {
+            if (const QCursor* cursor = QApplication::overrideCursor()) {
+                shown = cursor->shape();
+            }
+            // Input but Esc is held back meanwhile.
+            QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_A);
+            QTest::keyClick(window_.get(), Qt::Key_Escape);
+        });
+        const std::optional<int> givenUp =
+            varmelik::WaitCancellably<int>([never] { return never->acquire(), 1; });
+        QVERIFY(!givenUp);
+        QCOMPARE(shown, Qt::BusyCursor);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(Find<QLineEdit>("searchBox")->text(), QString());
+        never->release();
+
+        const auto late = std::make_shared<QSemaphore>();
+        QTimer::singleShot(300, window_.get(), [late] { late->release(); });
+        QCOMPARE(varmelik::WaitCancellably<int>([late] { return late->acquire(), 7; }),
+                 std::optional<int>(7));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void recentFoldersSurviveARestartAndAGoneOneIsGreyed() {

@@ -1,0 +1,114 @@
+#include "SlowFolders.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <mutex>
+#include <thread>
+
+#include "FileNames.h"
+
+namespace varmelik {
+namespace {
+
+bool IsFolder(const QByteArray& folder) {
+    return QFileInfo(FileNameText(folder)).isDir();
+}
+
+FolderCheck::Probe& ProbeInUse() {
+    static FolderCheck::Probe probe = IsFolder;
+    return probe;
+}
+
+// While the program waits: Esc gives up, and no other key or click reaches a window.
+class WaitingInput final : public QObject {
+public:
+    bool escaped = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                    escaped = true;
+                }
+                return true;
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::Drop:
+                return true;
+            default:
+                return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+}  // namespace
+
+// Where a check's answer goes: the checker while it lives. The lock keeps the checker from going
+// while an answer is being posted to it; Qt drops what was posted to an object that has gone.
+struct FolderCheck::Mailbox {
+    std::mutex mutex;
+    FolderCheck* receiver = nullptr;
+};
+
+FolderCheck::FolderCheck(QObject* parent) : QObject(parent), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->receiver = this;
+}
+
+FolderCheck::~FolderCheck() {
+    const std::lock_guard lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+}
+
+void FolderCheck::Check(const QByteArray& folder) {
+    if (pending_.contains(folder)) {
+        return;
+    }
+    pending_.insert(folder);
+    std::thread([mailbox = mailbox_, folder, probe = ProbeInUse()] {
+        const bool isFolder = probe(folder);
+        const std::lock_guard lock(mailbox->mutex);
+        if (FolderCheck* receiver = mailbox->receiver) {
+            QMetaObject::invokeMethod(
+                receiver,
+                [receiver, folder, isFolder] {
+                    receiver->pending_.remove(folder);
+                    emit receiver->Answered(folder, isFolder);
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void FolderCheck::SetProbeForTesting(Probe probe) {
+    ProbeInUse() = probe ? std::move(probe) : IsFolder;
+}
+
+bool detail::WaitOrEscape(const std::function<bool()>& done) {
+    WaitingInput input;
+    qApp->installEventFilter(&input);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (input.escaped || done()) {
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(&input);
+    return done();
+}
+
+}  // namespace varmelik
