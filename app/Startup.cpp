@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QTextStream>
@@ -49,24 +50,58 @@ QByteArray FolderBytes(const QList<QByteArray>& arguments, const QString& folder
     return last != arguments.crend() ? *last : FileNameBytes(folder);
 }
 
-// The interface texts are written in Russian. The first of the locale's languages that the
-// program is translated into is chosen; without one (Russian, C, any other language) Russian
-// stays, whose own file adds the forms a number asks of the word after it ("в 1 игре", "в 2
-// играх"). Called again, the new translation replaces the old.
-void InstallInterfaceTranslation(const QLocale& locale) {
+// Qt's own texts (the standard buttons, the text controls' context menus, the file dialog) as
+// Qt's translation gives them, but for the command-line parser's: the command line answers in
+// English whatever the interface's language.
+class QtTranslation final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    [[nodiscard]] QString translate(const char* context, const char* sourceText,
+                                    const char* disambiguation, int n) const override {
+        if (qstrcmp(context, "QCommandLineParser") == 0) {
+            return {};
+        }
+        return QTranslator::translate(context, sourceText, disambiguation, n);
+    }
+};
+
+// Installs `translation` as the application's child named `name`, replacing the one installed
+// before under that name; one that did not load is dropped.
+void ReplaceTranslation(const QString& name, std::unique_ptr<QTranslator> translation) {
     QCoreApplication* app = QCoreApplication::instance();
-    const QString name = QStringLiteral("interfaceTranslation");
     if (auto* old = app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(old);
         delete old;
     }
-    auto* translation = new QTranslator(app);
-    translation->setObjectName(name);
-    const QString folder = QStringLiteral(":/i18n");
-    if (translation->load(locale, QStringLiteral("varmelik"), QStringLiteral("_"), folder) ||
-        translation->load(QStringLiteral("varmelik_ru"), folder)) {
-        QCoreApplication::installTranslator(translation);
+    if (translation != nullptr && !translation->isEmpty()) {
+        translation->setObjectName(name);
+        translation->setParent(app);
+        QCoreApplication::installTranslator(translation.release());
     }
+}
+
+// The interface texts are written in Russian. The first of the locale's languages that the
+// program is translated into is chosen; without one (Russian, C, any other language) Russian
+// stays, whose own file adds the forms a number asks of the word after it ("в 1 игре", "в 2
+// играх"). Qt's own texts follow in the same language, from Qt's translations (the system's on
+// Linux, `translations` beside the program on Windows, as its qt.conf says), so a window never
+// mixes two. Called again, the new translations replace the old.
+void InstallInterfaceTranslation(const QLocale& locale) {
+    auto program = std::make_unique<QTranslator>();
+    const QString folder = QStringLiteral(":/i18n");
+    if (!program->load(locale, QStringLiteral("varmelik"), QStringLiteral("_"), folder) &&
+        !program->load(QStringLiteral("varmelik_ru"), folder)) {
+        program.reset();
+    }
+    auto qt = std::make_unique<QtTranslation>();
+    if (!qt->load(QLocale(program != nullptr ? program->language() : QStringLiteral("ru")),
+                  QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qt.reset();
+    }
+    ReplaceTranslation(QStringLiteral("interfaceTranslation"), std::move(program));
+    ReplaceTranslation(QStringLiteral("qtTranslation"), std::move(qt));
 }
 
 // Whether a person can read what goes to standard error: a console on Windows, a terminal on
@@ -90,10 +125,18 @@ void PrepareApplication(const QLocale& interfaceLocale) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
     // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("example.varmelik.Cheats"));
-    // The windows were laid out in these fonts; the Liberation fonts share their metrics.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The windows were laid out in MS Sans Serif 8 and Courier New, the forms naming only the
+    // latter: the interface font is set here, once. On Windows MS Sans Serif is a bitmap font
+    // (no ClearType, Cyrillic only on a Cyrillic code page), so its TrueType successor, on
+    // every Windows, takes its place. Where a family is missing the Liberation fonts stand in.
+#ifdef _WIN32
+    const QString interfaceFamily = QStringLiteral("Microsoft Sans Serif");
+#else
+    const QString interfaceFamily = QStringLiteral("MS Sans Serif");
+#endif
+    QFont::insertSubstitution(interfaceFamily, QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QApplication::setFont(QFont(interfaceFamily, 8));
     InstallInterfaceTranslation(interfaceLocale);
 }
 

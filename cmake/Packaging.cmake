@@ -83,9 +83,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Varmelik <${VARMELIK_MAIL}>")
-# dpkg-shlibdeps finds the Qt libraries the program links; the platform plugin and the fonts
-# the windows were laid out in are loaded at run time, so they are named here.
+# dpkg-shlibdeps finds the Qt libraries the program links; the platform plugin, the fonts the
+# windows were laid out in and Qt's translation of its own texts (buttons, context menus) are
+# loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n")
 
 include(CPack)

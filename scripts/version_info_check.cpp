@@ -1,10 +1,12 @@
 // Linked with resources/varmelik.rc by scripts/windows-core-tests.sh: reads its own icon and
-// version details back through the Windows API, as Explorer's file properties do.
+// version details back through the Windows API, as Explorer's file properties do, and its
+// manifest as the loader finds it.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -14,6 +16,44 @@ int failures = 0;
 void Expect(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     failures += ok ? 0 : 1;
+}
+
+// The manifest resource the loader applies at process start: each setting with its namespace,
+// as a schema-aware reader (Windows) sees it.
+void CheckManifest() {
+    HMODULE self = GetModuleHandleW(nullptr);
+    // CREATEPROCESS_MANIFEST_RESOURCE_ID and RT_MANIFEST, whose macros are the ANSI kind.
+    HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    HGLOBAL loaded = found != nullptr ? LoadResource(self, found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    Expect(data != nullptr, "manifest resource (RT_MANIFEST, id 1)");
+    if (data == nullptr) {
+        return;
+    }
+    const std::string_view manifest(static_cast<const char*>(data), SizeofResource(self, found));
+    const std::pair<const char*, const char*> settings[] = {
+        {"runs as the user who starts it", "<requestedExecutionLevel level=\"asInvoker\""},
+        {"Windows 10 and 11 supported",
+         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
+        {"long paths",
+         "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+         "true</longPathAware>"},
+        {"per-monitor DPI for systems before PerMonitorV2",
+         "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">"
+         "true/pm</dpiAware>"},
+        {"per-monitor DPI v2",
+         "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+         "PerMonitorV2</dpiAwareness>"},
+        {"UTF-8 as the ANSI code page",
+         "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">"
+         "UTF-8</activeCodePage>"},
+    };
+    for (const auto& [what, element] : settings) {
+        Expect(manifest.find(element) != std::string_view::npos, what);
+    }
+    // What the system made of it; Wine applies only part of a manifest, so this is shown, not
+    // checked.
+    std::printf("info: ANSI code page %u\n", GetACP());
 }
 
 }  // namespace
@@ -70,5 +110,6 @@ int main() {
                     found ? static_cast<const wchar_t*>(value) : L"(missing)");
         failures += ok ? 0 : 1;
     }
+    CheckManifest();
     return failures == 0 ? 0 : 1;
 }

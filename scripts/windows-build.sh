@@ -5,8 +5,8 @@
 #    qt6-base-dev, which the cross build uses for moc, rcc and uic), built once into a cache
 #    outside the checkout and reused by later runs.
 # 2. varmelik-cheats.exe with the repository's CMake, and a runnable folder
-#    build/windows/varmelik-cheats: the program, the DLLs and plugins it loads, the sample
-#    database as files, the license texts.
+#    build/windows/varmelik-cheats: the program, the DLLs and plugins it loads, Qt's translations
+#    of its own texts, the sample database as files, the license texts.
 # 3. build/windows/varmelik-cheats-VERSION-setup.exe (NSIS) and -windows.zip from that folder.
 # Environment: VARMELIK_QT_CACHE, the Qt install to use or make (default
 # /var/cache/varmelik/qt-QTVERSION-mingw-HASH, HASH naming the Qt build's options);
@@ -36,8 +36,10 @@ fail() {
     exit 1
 }
 
+# qt6-translations-l10n: Qt's own texts in other languages, the same files on every system.
 "$repo/tools/install-packages" cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools nsis
+    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools nsis \
+    qt6-translations-l10n
 
 # Makes apt-get source work: a deb-src entry for the archive, suite and key of the first
 # binary entry the system has (apt refuses one source with two different keys).
@@ -177,6 +179,15 @@ else
     echo "Qt built in $(($(date +%s) - qt_start)) s, processor $((processor - qt_processor_start)) s"
 fi
 
+# Qt's translations of its own texts (buttons, context menus, the file dialog) go where a Qt
+# install keeps them, so the Windows tests find them as the program does; from Debian's package
+# of the same version, as they are the same on every system. Done on every run, as the Qt build
+# above may be older than this step.
+qt_translations=/usr/share/qt6/translations
+[[ -f $qt_translations/qtbase_ru.qm ]] || fail "no Qt translations in $qt_translations"
+mkdir -p "$qt_cache/translations"
+cp "$qt_translations"/qtbase_*.qm "$qt_cache/translations/"
+
 # ---------------------------------------------------------------------------------------------
 # The program
 
@@ -200,12 +211,21 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$app_build/CMakeCache.tx
 app_dir=$out/varmelik-cheats
 step "runnable folder $app_dir"
 rm -rf "$app_dir"
-mkdir -p "$app_dir/platforms" "$app_dir/styles"
+mkdir -p "$app_dir/platforms" "$app_dir/styles" "$app_dir/translations"
 cp "$exe" "$app_dir/"
 cp "$qt_cache/plugins/platforms/qwindows.dll" "$app_dir/platforms/"
 cp "$qt_cache/plugins/styles/qwindowsvistastyle.dll" "$app_dir/styles/"
-# Plugins are looked up beside the program, never in a Qt found elsewhere on the machine.
-printf '[Paths]\nPrefix = .\nPlugins = .\n' >"$app_dir/qt.conf"
+# Qt's texts in each language the interface speaks (resources/translations/varmelik_LANG.ts).
+for ts in "$repo"/resources/translations/varmelik_*.ts; do
+    language=$(basename "$ts" .ts)
+    language=${language#varmelik_}
+    [[ -f $qt_cache/translations/qtbase_$language.qm ]] ||
+        fail "Qt has no translation for $language ($qt_cache/translations/qtbase_$language.qm)"
+    cp "$qt_cache/translations/qtbase_$language.qm" "$app_dir/translations/"
+done
+# Plugins and Qt's translations are looked up beside the program, never in a Qt found elsewhere
+# on the machine.
+printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$app_dir/qt.conf"
 
 imports() { "$triple-objdump" -p "$1" | sed -n 's/^\tDLL Name: //p'; }
 # A DLL of ours or of MinGW's, or nothing for one of Windows'.
@@ -249,6 +269,7 @@ cp -r "$repo/sample/files" "$app_dir/files"
 licenses=$app_dir/licenses
 mkdir -p "$licenses/Qt" "$licenses/MinGW-w64"
 cp -r "$qt_cache/licenses/." "$licenses/Qt/"
+cp /usr/share/doc/qt6-translations-l10n/copyright "$licenses/Qt/qttranslations-copyright.txt"
 # libgcc and libstdc++ (GPL 3 with the GCC Runtime Library Exception, quoted in the first file),
 # winpthreads (in the second).
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/MinGW-w64/GCC-runtime-copyright.txt"

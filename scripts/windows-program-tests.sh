@@ -2,9 +2,14 @@
 # Runs what scripts/windows-build.sh made under Wine on a virtual X server and checks it from
 # outside, as a user would see it:
 #   scripts/windows-program-tests.sh
+# 0. The program's manifest, read out of the built varmelik-cheats.exe, holds every setting, and
+#    Qt's translations are in the runnable folder where its qt.conf points.
 # 1. The runnable folder: the window "Varmelik Cheats" appears and is drawn (a screenshot, kept
 #    in build/windows, is not blank); Alt+F4 ends the program with status 0.
-# 2. A database named in Cyrillic, with a star and in CJK, given as the folder: each game opens.
+# 2. A database named in Cyrillic, with a star and in CJK, given as the folder: each game opens,
+#    and the first one's section stays readable once selected (scripts/row-contrast.py). A
+#    database past 260 characters held as "Files", with a trailing dot and blank and device
+#    names, and one at a drive's root ("R:\"): each game opens without a box.
 # 3. Started where there is no "files": a message box, and status 1 once it is closed.
 # 4. The installer, silent: the program is where the Start-menu shortcut says and starts from it;
 #    the uninstall entry is complete; the silent uninstaller leaves no file, folder, shortcut or
@@ -19,7 +24,8 @@ app_dir=$out/varmelik-cheats
 title="Varmelik Cheats"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VarmelikCheats'
 
-"$repo/tools/install-packages" wine wine64 xvfb xdotool imagemagick binutils
+"$repo/tools/install-packages" wine wine64 xvfb xdotool imagemagick binutils python3 \
+    icoutils
 
 setup=$(find "$out" -maxdepth 1 -name 'varmelik-cheats-*-setup.exe' | sort | tail -n 1)
 [[ -f $app_dir/varmelik-cheats.exe && -n $setup ]] || {
@@ -116,6 +122,41 @@ expect_exit() {
 }
 
 # ---------------------------------------------------------------------------------------------
+echo "== the manifest and Qt's translations in $app_dir"
+# The loader reads resource 1 of type RT_MANIFEST (24); a second one (a toolchain's default)
+# would clash with it: exactly one.
+manifests=$(wrestool -l -t 24 "$app_dir/varmelik-cheats.exe" 2>&1 || true)
+manifest=$(wrestool -x --raw -t 24 -n 1 "$app_dir/varmelik-cheats.exe" 2>/dev/null | tr -d '\r' || true)
+if [[ $(grep -c -- '--type=24' <<<"$manifests") -eq 1 && -n $manifest ]]; then
+    pass "manifest: one RT_MANIFEST resource, id 1"
+else
+    fail "manifest: RT_MANIFEST resources: ${manifests:-none}"
+fi
+# Each setting in its namespace, as scripts/version_info_check.cpp reads them.
+missing=""
+for element in \
+    '<requestedExecutionLevel level="asInvoker"' \
+    '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+    '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+    '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
+    '<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>'; do
+    grep -qF -- "$element" <<<"$manifest" || missing="$missing
+    $element"
+done
+if [[ -z $missing ]]; then
+    pass "manifest: asInvoker, Windows 10 and 11, long paths, per-monitor DPI v2, UTF-8"
+else
+    fail "manifest: lacks$missing"
+fi
+if [[ -f $app_dir/translations/qtbase_ru.qm ]] &&
+    grep -qx 'Translations = translations' "$app_dir/qt.conf"; then
+    pass "Qt's translations: translations/qtbase_ru.qm, named by qt.conf"
+else
+    fail "Qt's translations: no translations/qtbase_ru.qm, or qt.conf does not name it"
+fi
+
+# ---------------------------------------------------------------------------------------------
 echo "== the runnable folder $app_dir"
 (cd "$app_dir" && exec "$wine" varmelik-cheats.exe) >"$work/run.log" 2>&1 &
 pid=$!
@@ -136,6 +177,46 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------------
+# open_each_game LABEL COUNT FOLDER: starts the program on FOLDER (a Windows path), then Ctrl+L to
+# the search box and Down into the list COUNT times: each Down must show the next game, and no
+# box may appear ("Cannot open file"). Screenshots: $out/varmelik-cheats-wine-LABEL-N.png, N = 0
+# before the first Down.
+open_each_game() {
+    local label=$1 count=$2 folder=$3 window before boxes distinct game shot
+    (cd "$work" && exec "$wine" "$app_dir/varmelik-cheats.exe" "$folder") >"$work/$label.log" 2>&1 &
+    pid=$!
+    if ! wait_for 60 program_window; then
+        fail "$label: no window titled \"$title\" within 60 s"
+        cat "$work/$label.log"
+        kill "$pid" 2>/dev/null || true
+        return
+    fi
+    window=$(visible_windows "^$title\$" | head -n 1)
+    before=$(visible_windows | sort)
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+l
+    sleep 1
+    shot=$out/varmelik-cheats-wine-$label
+    import -window "$window" "$shot-0.png" 2>/dev/null || true
+    local shots=()
+    for ((game = 1; game <= count; game++)); do
+        xdotool key --clearmodifiers Down
+        sleep 2
+        import -window "$window" "$shot-$game.png" 2>/dev/null || true
+        shots+=("$(md5sum <"$shot-$game.png")")
+    done
+    boxes=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
+    distinct=$(printf '%s\n' "${shots[@]}" | sort -u | wc -l)
+    if [[ -z $boxes ]] && ((distinct == count)); then
+        pass "$label: each of $count games opens"
+    else
+        fail "$label: $distinct distinct screens of $count; a box: \"$([[ -z $boxes ]] ||
+            xdotool getwindowname "$boxes")\" (screenshots in $out)"
+        [[ -z $boxes ]] || xdotool key --window "$boxes" Return
+    fi
+    close_program "$pid" "$label"
+}
+
 echo "== names in every script"
 # Sections and games named in Cyrillic, with a star and in CJK, as Windows stores them (UTF-16),
 # given as the folder argument. A name read through the ANSI code page would list as "?" and its
@@ -146,37 +227,46 @@ printf 'STAR CODES\r\n' >"$names/☆ Star (ENG)/Star ☆ Wars.txt"
 printf 'CJK CODES\r\n' >"$names/天外 (JPN)/天外魔境.txt"
 printf '\xc4\xe0\xeb\xfc\xed\xee\xe1\xee\xe9\xf9\xe8\xea\xe8\r\n' \
     >"$names/Грузовики (RUS)/Дальнобойщики 2.txt"
-(cd "$work" && exec "$wine" "$app_dir/varmelik-cheats.exe" "$(windows_path "$names")") \
-    >"$work/names.log" 2>&1 &
-pid=$!
-if wait_for 60 program_window; then
-    window=$(visible_windows "^$title\$" | head -n 1)
-    before=$(visible_windows | sort)
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    # Ctrl+L to the search box, then Down into the list: each Down shows the next game.
-    xdotool key --clearmodifiers ctrl+l
-    shots=()
-    for game in 1 2 3; do
-        xdotool key --clearmodifiers Down
-        sleep 2
-        import -window "$window" "$out/varmelik-cheats-wine-names-$game.png" 2>/dev/null || true
-        shots+=("$(md5sum <"$out/varmelik-cheats-wine-names-$game.png")")
-    done
-    boxes=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
-    distinct=$(printf '%s\n' "${shots[@]}" | sort -u | wc -l)
-    if [[ -z $boxes ]] && ((distinct == 3)); then
-        pass "names in every script: three games named with Cyrillic, ☆ and CJK each open"
-    else
-        fail "names in every script: $distinct distinct screens of 3; a box: \"$([[ -z $boxes ]] ||
-            xdotool getwindowname "$boxes")\" (screenshots in $out)"
-        [[ -z $boxes ]] || xdotool key --window "$boxes" Return
-    fi
-    close_program "$pid" "names in every script"
+open_each_game names 3 "$(windows_path "$names")"
+# The first game selected: its section after its name stays readable on the selection the theme
+# draws.
+if contrast=$("$repo/scripts/row-contrast.py" "$out/varmelik-cheats-wine-names-0.png" \
+    "$out/varmelik-cheats-wine-names-1.png" 2>&1) &&
+    awk '{ exit !($4 >= 3) }' <<<"$contrast"; then
+    pass "selected row: its section is readable ($contrast)"
 else
-    fail "names in every script: no window titled \"$title\" within 60 s"
-    cat "$work/names.log"
-    kill "$pid" 2>/dev/null || true
+    fail "selected row: its section is not readable at 3:1 ($contrast)"
 fi
+
+# ---------------------------------------------------------------------------------------------
+echo "== deep folders and names Win32 rewrites"
+# A database past MAX_PATH (260 characters) in a folder holding it as "Files", with names that
+# plain Win32 paths would turn into others: a trailing dot, a trailing blank, devices.
+deep=$work/deep
+for part in 1 2 3 4; do
+    deep="$deep/Folder $part of a long path, as a cloud service syncs them"
+done
+deep=$deep/Holder
+mkdir -p "$deep/Files/Dotted section." "$deep/Files/Long section (ENG)"
+printf 'AUX CODES\r\n' >"$deep/Files/Dotted section./aux.txt"
+printf 'CON CODES\r\n' >"$deep/Files/Dotted section./con.txt"
+printf 'DOTTED CODES\r\n' >"$deep/Files/Dotted section./Game with a dot."
+printf 'BLANK CODES\r\n' >"$deep/Files/Long section (ENG)/Game with a blank "
+printf 'LONG CODES\r\n' >"$deep/Files/Long section (ENG)/Long name, long name, long name.txt"
+deep_windows=$(windows_path "$deep")
+echo "given as ${#deep_windows} characters: $deep_windows"
+((${#deep_windows} > 260)) || fail "deep folders: the test path is not past MAX_PATH"
+open_each_game deep 5 "$deep_windows"
+
+# ---------------------------------------------------------------------------------------------
+echo "== a drive's root as the database"
+# "R:\" is the root of drive R:, not "R:" (the current folder on R:): a database on a USB stick.
+drive=$work/drive-r
+mkdir -p "$drive/Flash (RUS)" "$drive/PC (ENG)"
+printf 'FLASH CODES\r\n' >"$drive/Flash (RUS)/Flash game.txt"
+printf 'PC CODES\r\n' >"$drive/PC (ENG)/PC game.txt"
+ln -sfn "$drive" "$WINEPREFIX/dosdevices/r:"
+open_each_game drive-root 2 'R:\'
 
 # ---------------------------------------------------------------------------------------------
 echo "== started where there is no files"

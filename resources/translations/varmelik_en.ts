@@ -204,6 +204,14 @@
         <source>Пусто</source>
         <translation>Empty</translation>
     </message>
+    <message>
+        <source>Невозможно открыть папку %1: её имя записано не в UTF-8. Перетащите папку в окно или назовите её в командной строке.</source>
+        <translation>Cannot open folder %1: its name is not in UTF-8. Drop the folder on the window or name it on the command line.</translation>
+    </message>
+    <message>
+        <source>Папка не отвечает</source>
+        <translation>The folder does not answer</translation>
+    </message>
 </context>
 <context>
     <name>varmelik::MainWindow</name>

@@ -1,13 +1,17 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -87,6 +91,27 @@ QString ListedBy(const MainWindow& window) {
     }
     return sections.join(u'|') + QStringLiteral("; ") +
            varmelik::testing::ListedRows(window).join(u'|');
+}
+
+// The items of the text view's context menu, which Qt builds, as the user reads them.
+QString TextMenuItems(const MainWindow& window) {
+    const std::unique_ptr<QMenu> menu(
+        varmelik::testing::Child<QPlainTextEdit>(&window, "textView")->createStandardContextMenu());
+    QStringList items;
+    for (const QAction* item : menu->actions()) {
+        if (!item->isSeparator()) {
+            items << item->text().section(u'\t', 0, 0);  // without its shortcut
+        }
+    }
+    return items.join(u", ");
+}
+
+QString ButtonTexts(const QList<QAbstractButton*>& buttons) {
+    QStringList texts;
+    for (const QAbstractButton* button : buttons) {
+        texts << button->text();
+    }
+    return texts.join(u", ");
 }
 
 }  // namespace
@@ -207,6 +232,53 @@ private slots:
         QVERIFY2(pattern.match(choice.text).hasMatch(), qPrintable(choice.text));
     }
 
+    // Qt's own texts in the windows (standard buttons, the text view's context menu, the folder
+    // dialog Qt draws where the system has none) speak the interface's language, from Qt's
+    // translations; the command line speaks English in every language, though its parser's
+    // texts are Qt's too.
+    void qtTextsFollowTheInterfaceButNotTheCommandLine_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("qtTexts");  // box; text view's menu; folder dialog
+        const QString russian = QStringLiteral("OK; &Копировать, Выделить всё; &Выбрать, Отмена");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian) << russian;
+        QTest::newRow("English") << QLocale(QLocale::English)
+                                 << QStringLiteral("OK; &Copy, Select All; &Choose, Cancel");
+        QTest::newRow("a language not translated into: Russian, Qt's texts too")
+            << QLocale(QLocale::German) << russian;
+    }
+
+    void qtTextsFollowTheInterfaceButNotTheCommandLine() {
+        QFETCH(QLocale, language);
+        QFETCH(QString, qtTexts);
+        const auto russianAgain =
+            qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+        varmelik::PrepareApplication(language);
+
+        QString box;
+        varmelik::SetNextBoxAnswer(
+            [&box](const QMessageBox& shown) { box = ButtonTexts(shown.buttons()); });
+        const auto showAgain = qScopeGuard([] { varmelik::SetNextBoxAnswer({}); });
+        varmelik::ShowTitledBox(nullptr, QMessageBox::Information, QStringLiteral("text"));
+        const MainWindow window(tmp_->path() + "/db", "db");
+        QFileDialog folders;
+        folders.setOption(QFileDialog::DontUseNativeDialog);
+        folders.setFileMode(QFileDialog::Directory);
+        QCOMPARE(box + u"; "_s + TextMenuItems(window) + u"; "_s +
+                     ButtonTexts(folders.findChild<QDialogButtonBox*>()->buttons()),
+                 qtTexts);
+
+        const QString help = varmelik::ResolveDatabase({"--help"}, tmp_->path()).text;
+        for (const QString& english :
+             {u"Usage: "_s, u"Options:"_s, u"Displays help on commandline options."_s,
+              u"Displays version information."_s, u"Arguments:"_s}) {
+            QVERIFY2(help.contains(english), qPrintable(help));
+        }
+        QCOMPARE(varmelik::ResolveDatabase({"--frobnicate"}, tmp_->path()).text,
+                 u"varmelik-cheats: Unknown option 'frobnicate'."_s);
+        QCOMPARE(varmelik::ResolveDatabase({"--frobnicate", "--frob"}, tmp_->path()).text,
+                 u"varmelik-cheats: Unknown options: frobnicate, frob."_s);
+    }
+
     // Without it Qt warns on standard error, which the rows read. Empty when it cannot be made
     // private to its owner, as Qt requires.
     std::string MakeRuntimeFolder() {
@@ -241,10 +313,13 @@ private slots:
         const QString db = QStringLiteral(
             "PC \\(Русский\\)\\|PS2 \\(English\\); Baldur's Gate \\[v1\\.3\\], ☆\\.txt\\|Doom "
             "II\\.txt\\|Ico\\.txt; tip {tmp}/db; shown 1\n");
+        // The system's language is Russian here, and so is Qt's translation: the help stays
+        // English.
         QTest::newRow("--help") << "program" << QList<QByteArray>{"--help"} << 0
                                 << QStringLiteral(
                                        "Usage: \\S*varmelik-cheats \\[options\\] "
-                                       "\\[FOLDER\\]\n.*FOLDER.*")
+                                       "\\[FOLDER\\]\n.*Options:\n.*Displays help on "
+                                       "commandline options\\..*Arguments:\n.*FOLDER.*")
                                 << QString();
         QTest::newRow("--version") << "program" << QList<QByteArray>{"--version"} << 0
                                    << QStringLiteral("Varmelik Cheats 45\\.3\n") << QString();
@@ -352,7 +427,8 @@ private slots:
             "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
             "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
             "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
-            "Очистить поиск (Esc) | Найти: | Во всех играх\n");
+            "Очистить поиск (Esc) | Найти: | Во всех играх; "
+            "&Копировать, Выделить всё\n");
         const QString cannotOpen =
             QStringLiteral("Невозможно открыть папку ../missing; Varmelik Cheats; shown 0\n");
         QTest::newRow("en_US.UTF-8")
@@ -361,7 +437,7 @@ private slots:
                    "File: Open Folder…, Recent Folders, Minimize, Exit; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
                    "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "
-                   "Clear search (Esc) | Find: | In all games\n")
+                   "Clear search (Esc) | Find: | In all games; &Copy, Select All\n")
             << QStringLiteral("Cannot open folder ../missing; Varmelik Cheats; shown 0\n");
         QTest::newRow("ru_RU.UTF-8") << u"ru_RU.UTF-8"_s << russian << cannotOpen;
         QTest::newRow("C.UTF-8, as today") << u"C.UTF-8"_s << russian << cannotOpen;
@@ -395,7 +471,8 @@ private slots:
 
 namespace {
 
-// The menus with their items, then the controls' texts, as the user sees them.
+// The menus with their items, then the controls' texts and the text view's context menu, as the
+// user sees them.
 QString InterfaceTexts(const MainWindow& main) {
     QStringList menus;
     for (const QAction* menu : main.menuBar()->actions()) {
@@ -418,7 +495,7 @@ QString InterfaceTexts(const MainWindow& main) {
         Child<QLabel>(&main, "findLabel")->text(),
         Child<QCheckBox>(&main, "findEverywhere")->text(),
     };
-    return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s);
+    return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s) + u"; "_s + TextMenuItems(main);
 }
 
 // The child side of theProgramInAChildProcess and interfaceFollowsTheSystemLanguage: the program

@@ -82,6 +82,26 @@ private slots:
             qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
         varmelik::PrepareApplication(language);
         Open();
+        // Measured in the font each control was laid out in (the interface font, Courier New),
+        // or the one standing in for it where it is missing (the Liberation fonts on Linux and in
+        // the Windows tests on the offscreen platform), never in a fallback of the system's. Qt
+        // keeps substitutes in lower case.
+        QStringList resolved;
+        QStringList strays;
+        for (const char* name : {"sectionLabel", "searchLabel", "findLabel", "findEverywhere",
+                                 "searchBox", "sectionChooser", "gameList"}) {
+            const QFont font = Find<QWidget>(name)->font();
+            const QFontInfo info(font);
+            resolved << QStringLiteral("%1: %2 (%3) %4pt")
+                            .arg(QLatin1String(name), font.family(), info.family())
+                            .arg(info.pointSizeF());
+            if (!(QStringList{font.family()} + QFont::substitutes(font.family()))
+                     .contains(info.family(), Qt::CaseInsensitive)) {
+                strays << resolved.last();
+            }
+        }
+        qInfo().noquote() << "fonts:" << resolved.join(u", "_s);
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(u", "_s)));
         for (const char* name : {"sectionLabel", "searchLabel", "findLabel"}) {
             const auto* label = Find<QLabel>(name);
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
