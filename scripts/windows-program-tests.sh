@@ -246,7 +246,7 @@ deep=$work/deep
 for part in 1 2 3 4; do
     deep="$deep/Folder $part of a long path, as a cloud service syncs them"
 done
-deep=$deep/Holder
+deep="$deep/Holder of the database"
 mkdir -p "$deep/Files/Dotted section." "$deep/Files/Long section (ENG)"
 printf 'AUX CODES\r\n' >"$deep/Files/Dotted section./aux.txt"
 printf 'CON CODES\r\n' >"$deep/Files/Dotted section./con.txt"
@@ -266,7 +266,7 @@ mkdir -p "$drive/Flash (RUS)" "$drive/PC (ENG)"
 printf 'FLASH CODES\r\n' >"$drive/Flash (RUS)/Flash game.txt"
 printf 'PC CODES\r\n' >"$drive/PC (ENG)/PC game.txt"
 ln -sfn "$drive" "$WINEPREFIX/dosdevices/r:"
-open_each_game drive-root 2 'R:\'
+open_each_game drive-root 2 "R:\\"
 
 # ---------------------------------------------------------------------------------------------
 echo "== started where there is no files"
