@@ -253,7 +253,8 @@ printf 'CON CODES\r\n' >"$deep/Files/Dotted section./con.txt"
 printf 'DOTTED CODES\r\n' >"$deep/Files/Dotted section./Game with a dot."
 printf 'BLANK CODES\r\n' >"$deep/Files/Long section (ENG)/Game with a blank "
 printf 'LONG CODES\r\n' >"$deep/Files/Long section (ENG)/Long name, long name, long name.txt"
-deep_windows=$(windows_path "$deep")
+# As Wine maps the Unix root to Z: (winepath cuts its answer at 260 characters).
+deep_windows="Z:${deep//\//\\}"
 echo "given as ${#deep_windows} characters: $deep_windows"
 ((${#deep_windows} > 260)) || fail "deep folders: the test path is not past MAX_PATH"
 open_each_game deep 5 "$deep_windows"

@@ -60,7 +60,8 @@ RowInk InkOfRow(const QStyleOptionViewItem& option, const QWidget* widget);
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // A quieter form of `ink.text` for secondary words: towards the background, but never below a
-// contrast that keeps thin anti-aliased glyphs readable.
+// contrast that keeps thin anti-aliased glyphs readable; black or white where the style's own
+// text colour does not read on its background.
 QColor QuieterInk(const RowInk& ink);
 
 // Draws a row's section (GameListModel::kSectionRole), when it has one, after its name in a

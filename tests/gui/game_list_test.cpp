@@ -183,6 +183,33 @@ private slots:
         list.setStyle(nullptr);
     }
 
+    void quieterInkStaysReadable_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("quieter");  // else the text's own colour or a plain one
+        QTest::newRow("black on white: grey") << QColor(Qt::black) << QColor(Qt::white) << true;
+        QTest::newRow("white on Fusion's highlight: no room to quieten")
+            << QColor(Qt::white) << QColor(0x30, 0x8c, 0xc6) << false;
+        QTest::newRow("black on the theme's pale selection: grey")
+            << QColor(Qt::black) << QColor(0xcc, 0xe8, 0xff) << true;
+        QTest::newRow("white on the theme's pale selection: black instead")
+            << QColor(Qt::white) << QColor(0xcc, 0xe8, 0xff) << false;
+        QTest::newRow("white on black: grey") << QColor(Qt::white) << QColor(Qt::black) << true;
+    }
+
+    void quieterInkStaysReadable() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(bool, quieter);
+        const QColor ink = varmelik::QuieterInk({text, background});
+        const double contrast = varmelik::ContrastRatio(ink, background);
+        QVERIFY2(
+            contrast >= std::min(4.5, std::max(varmelik::ContrastRatio(Qt::black, background),
+                                               varmelik::ContrastRatio(Qt::white, background))),
+            qPrintable(QString::number(contrast)));
+        QCOMPARE(contrast < varmelik::ContrastRatio(text, background) - 0.01, quieter);
+    }
+
     void rebuildsKeepTheModelsRules() {
         Prepare();
         for (const QString& section : {u"PC (Русский)"_s, u"PS2 (English)"_s, u"Empty"_s}) {
