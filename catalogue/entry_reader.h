@@ -16,6 +16,7 @@
 #include "entry_text.h"
 #include "full_text.h"
 #include "phrase_match.h"
+#include "text_encoding.h"
 #include "wide_path.h"
 
 namespace varmelik::text_search {
@@ -139,7 +140,7 @@ public:
         }
         // Larger than the buffer: learn the encoding in one pass, then search in a second.
         const bool bom = View().starts_with(kByteOrderMark);
-        Encoding encoding = Encoding::Utf8;
+        TextEncoding encoding = TextEncoding::Utf8;
         if (phrase.NeedsEncoding() && !bom) {
             Utf8Check check;
             for (;;) {
@@ -152,13 +153,13 @@ public:
                     return failed;
                 }
             }
-            encoding = check.IsUtf8() ? Encoding::Utf8 : Encoding::Cp1251;
+            encoding = check.IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp1251;
         }
         if (!file.Rewind()) {
             return Outcome::Unreadable;
         }
         used_ = 0;
-        size_t from = encoding == Encoding::Utf8 && bom ? kByteOrderMark.size() : 0;
+        size_t from = encoding == TextEncoding::Utf8 && bom ? kByteOrderMark.size() : 0;
         const size_t span = phrase.MaxBytes(encoding);
         for (;;) {
             if (const Outcome failed = Fill(file); failed != Outcome::NoMatch) {
@@ -199,10 +200,10 @@ private:
             if (got < 0) {
                 return Outcome::Unreadable;
             }
-            const char* const start = buffer_.get() + used_;
-            used_ += static_cast<size_t>(got);
-            if (const void* nul = std::memchr(start, '\0', static_cast<size_t>(got))) {
-                used_ = static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get());
+            const std::string_view read(buffer_.get() + used_, static_cast<size_t>(got));
+            const std::string_view text = CutAtNul(read);
+            used_ += text.size();
+            if (text.size() < read.size()) {
                 last_ = true;
                 break;
             }

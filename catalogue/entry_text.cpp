@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "directory.h"
+#include "text_encoding.h"
 #include "wide_path.h"
 
 namespace varmelik {
@@ -158,8 +158,8 @@ std::optional<std::string> ReadWholeFile(EntryFile& file) {
     if (!file.IsOpen()) {
         return std::nullopt;
     }
-    // Read in one go up to a bound, then in growing steps; nothing after the first NUL is ever
-    // shown, so reading stops there (a sparse file of gigabytes of zeros costs one step).
+    // Read in one go up to a bound, then in growing steps, up to the first NUL, which ends the
+    // text (a sparse file of gigabytes of zeros costs one step).
     constexpr size_t kFirstStep = size_t{64} << 20;
     std::string bytes;
     size_t used = 0;
@@ -175,9 +175,10 @@ std::optional<std::string> ReadWholeFile(EntryFile& file) {
         if (got == 0) {
             break;
         }
-        const size_t from = used;
-        used += static_cast<size_t>(got);
-        if (std::memchr(bytes.data() + from, '\0', used - from) != nullptr) {
+        const std::string_view read(bytes.data() + used, static_cast<size_t>(got));
+        const std::string_view text = CutAtNul(read);
+        used += text.size();
+        if (text.size() < read.size()) {
             break;
         }
     }
@@ -188,10 +189,7 @@ std::optional<std::string> ReadWholeFile(EntryFile& file) {
 }  // namespace
 
 std::string NormalizeEntryText(std::string_view raw) {
-    const size_t nul = raw.find('\0');
-    if (nul != std::string_view::npos) {
-        raw = raw.substr(0, nul);
-    }
+    raw = CutAtNul(raw);
     // Never longer than the input plus one end: a CR LF becomes one LF.
     const bool unterminated = !raw.empty() && raw.back() != '\n' && raw.back() != '\r';
     std::string text;

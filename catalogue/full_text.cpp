@@ -15,7 +15,6 @@
 
 namespace varmelik {
 
-using text_search::Encoding;
 using text_search::Outcome;
 using text_search::Phrase;
 using text_search::Reader;
@@ -45,7 +44,7 @@ public:
         threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), entries.size()));
         // Room for two spans of the longest match, so a long phrase still moves through a file.
         const size_t capacity =
-            std::max(options.bufferBytes, 2 * phrase.MaxBytes(Encoding::Utf8) + 64);
+            std::max(options.bufferBytes, 2 * phrase.MaxBytes(TextEncoding::Utf8) + 64);
         // The buffers are made before any helper starts, so a lack of memory leaves this
         // function (and the search) with no thread to stop.
         std::vector<std::unique_ptr<Reader>> readers;
@@ -132,7 +131,7 @@ FullTextResult FindTextInEntries(const std::string& root, std::span<const std::s
 }
 
 bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase) {
-    return Phrase(phrase).HoldsIn(bytes.substr(0, bytes.find('\0')));
+    return Phrase(phrase).HoldsIn(CutAtNul(bytes));
 }
 
 }  // namespace varmelik

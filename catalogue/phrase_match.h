@@ -22,8 +22,6 @@
 
 namespace varmelik::text_search {
 
-enum class Encoding { Utf8, Cp1251 };
-
 // One character of the phrase as the bytes that may stand for it in a text: one form, or two
 // (upper and lower case) of the same length.
 struct Unit {
@@ -125,19 +123,6 @@ private:
     char a1_ = 0, a2_ = 0, b1_ = 0, b2_ = 0;
 };
 
-// The code point at `pos` as the entry viewer decodes it, advancing past it.
-inline char32_t DecodeAt(std::string_view text, size_t& pos, Encoding encoding) {
-    char32_t cp = 0;
-    if (encoding == Encoding::Cp1251) {
-        return DecodeCp1251(static_cast<unsigned char>(text[pos++]));
-    }
-    if (!NextUtf8(text, pos, cp)) {
-        ++pos;
-        cp = kReplacement;
-    }
-    return cp;
-}
-
 // A phrase compiled once per search. Letters of both cases become byte forms in UTF-8 and in
 // Windows-1251, so texts are searched as raw bytes. A phrase that is all ASCII has the same
 // bytes in both encodings, and no text's encoding need be known. A phrase holding U+FFFD (which
@@ -147,7 +132,7 @@ public:
     explicit Phrase(std::string_view utf8) {
         size_t pos = 0;
         while (pos < utf8.size()) {
-            const char32_t cp = DecodeAt(utf8, pos, Encoding::Utf8);
+            const char32_t cp = NextTextChar(utf8, pos, TextEncoding::Utf8);
             if (cp == 0 || cp == '\r' || cp == '\n') {
                 folded_.clear();
                 return;  // a text holds no NUL, and no match crosses a line end
@@ -198,9 +183,9 @@ public:
     bool NeedsEncoding() const { return !ascii_; }
 
     // The most bytes one match spans in a text of `encoding`.
-    size_t MaxBytes(Encoding encoding) const {
+    size_t MaxBytes(TextEncoding encoding) const {
         if (decode_) {
-            return folded_.size() * (encoding == Encoding::Utf8 ? 4 : 1);
+            return folded_.size() * (encoding == TextEncoding::Utf8 ? 4 : 1);
         }
         return std::max<size_t>(PatternFor(encoding).Length(), 1);
     }
@@ -208,7 +193,7 @@ public:
     // Looks for a match starting in [from, limit) of `text`, whose encoding is known; a match may
     // run on to the end of `text`. `resume` is where starts at or after `limit` begin: a
     // character boundary.
-    bool FindIn(std::string_view text, size_t from, size_t limit, Encoding encoding,
+    bool FindIn(std::string_view text, size_t from, size_t limit, TextEncoding encoding,
                 size_t& resume) const {
         resume = std::max(from, limit);
         if (!decode_) {
@@ -225,7 +210,7 @@ public:
             if (DecodedMatchAt(text, pos, encoding)) {
                 return true;
             }
-            DecodeAt(text, pos, encoding);
+            NextTextChar(text, pos, encoding);
         }
         resume = pos;
         return false;
@@ -238,20 +223,21 @@ public:
         }
         size_t resume = 0;
         if (!NeedsEncoding()) {
-            return FindIn(text, 0, text.size(), Encoding::Utf8, resume);
+            return FindIn(text, 0, text.size(), TextEncoding::Utf8, resume);
         }
         const size_t bom = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
         if (decode_) {
-            const Encoding encoding = IsUtf8Text(text) ? Encoding::Utf8 : Encoding::Cp1251;
-            const size_t from = encoding == Encoding::Utf8 ? bom : 0;
+            const TextEncoding encoding =
+                IsUtf8Text(text) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+            const size_t from = encoding == TextEncoding::Utf8 ? bom : 0;
             return FindIn(text, from, text.size(), encoding, resume);
         }
         // Most texts hold the phrase in neither encoding; only a text that does is validated.
-        const bool asUtf8 = FindIn(text, bom, text.size(), Encoding::Utf8, resume);
+        const bool asUtf8 = FindIn(text, bom, text.size(), TextEncoding::Utf8, resume);
         if (bom != 0) {
             return asUtf8;
         }
-        const bool as1251 = FindIn(text, 0, text.size(), Encoding::Cp1251, resume);
+        const bool as1251 = FindIn(text, 0, text.size(), TextEncoding::Cp1251, resume);
         if (!asUtf8 && !as1251) {
             return false;
         }
@@ -259,13 +245,13 @@ public:
     }
 
 private:
-    const Pattern& PatternFor(Encoding encoding) const {
-        return encoding == Encoding::Utf8 ? utf8_ : cp1251_;
+    const Pattern& PatternFor(TextEncoding encoding) const {
+        return encoding == TextEncoding::Utf8 ? utf8_ : cp1251_;
     }
 
-    bool DecodedMatchAt(std::string_view text, size_t pos, Encoding encoding) const {
+    bool DecodedMatchAt(std::string_view text, size_t pos, TextEncoding encoding) const {
         for (const char32_t folded : folded_) {
-            if (pos >= text.size() || FoldCase(DecodeAt(text, pos, encoding)) != folded) {
+            if (pos >= text.size() || FoldCase(NextTextChar(text, pos, encoding)) != folded) {
                 return false;
             }
         }

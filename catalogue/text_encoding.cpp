@@ -100,26 +100,14 @@ bool IsValidUtf8(std::string_view bytes, bool& multiByte) {
     return true;
 }
 
-// One character of a name at `pos`, advancing past it.
-char32_t NextNameChar(std::string_view name, NameEncoding encoding, size_t& pos) {
-    const auto byte = static_cast<unsigned char>(name[pos]);
-    switch (encoding) {
-        case NameEncoding::Utf8: {
-            char32_t cp = 0;
-            if (NextUtf8(name, pos, cp)) {
-                return cp;
-            }
-            ++pos;  // only a name that is not what its encoding says gets here
-            return kReplacement;
-        }
-        case NameEncoding::Cp866:
-            ++pos;
-            return DecodeCp866(byte);
-        case NameEncoding::Cp1251:
-            break;
+// One character of a name at `pos`, advancing past it. Only a name that is not what its encoding
+// says reads as U+FFFD in UTF-8. Inline: it is the inner step of folding and showing names.
+inline char32_t NextNameChar(std::string_view name, NameEncoding encoding, size_t& pos) {
+    if (encoding == NameEncoding::Cp866) {
+        return DecodeCp866(static_cast<unsigned char>(name[pos++]));
     }
-    ++pos;
-    return DecodeCp1251(byte);
+    return NextTextChar(name, pos,
+                        encoding == NameEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
 }
 
 // The typed text's characters; std::nullopt when it does not decode.
@@ -163,6 +151,24 @@ char16_t* PutUtf16(char32_t cp, char16_t* out) {
         *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
     return out;
+}
+
+// Appends UTF-16 `text` as UTF-8: a surrogate pair is one character, and a lone surrogate, which
+// has no UTF-8 form, is U+FFFD.
+void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement;
+        }
+        char utf8[4];
+        out.append(utf8, PutUtf8(cp, utf8));
+    }
 }
 
 }  // namespace
@@ -337,20 +343,17 @@ bool IsUtf8Text(std::string_view bytes) {
 
 size_t DecodeEntryText(std::string_view bytes, char16_t* out) {
     char16_t* const start = out;
+    // One loop per encoding, so the encoding is not asked again for every character.
     if (IsUtf8Text(bytes)) {
+        // Only after a byte-order mark can a byte fail to decode.
         size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-        char32_t cp = 0;
         while (pos < bytes.size()) {
-            if (!NextUtf8(bytes, pos, cp)) {
-                // Only after a byte-order mark can the rest be invalid.
-                cp = kReplacement;
-                ++pos;
-            }
-            out = PutUtf16(cp, out);
+            out = PutUtf16(NextTextChar(bytes, pos, TextEncoding::Utf8), out);
         }
     } else {
-        for (const char c : bytes) {
-            *out++ = DecodeCp1251(static_cast<unsigned char>(c));
+        size_t pos = 0;
+        while (pos < bytes.size()) {
+            out = PutUtf16(NextTextChar(bytes, pos, TextEncoding::Cp1251), out);
         }
     }
     return static_cast<size_t>(out - start);
@@ -406,16 +409,7 @@ std::string DisplayPath(std::string_view path) {
         if (end == std::string_view::npos) {
             end = path.size();
         }
-        const std::u16string name = DisplayName(path.substr(start, end - start));
-        for (size_t i = 0; i < name.size(); ++i) {
-            char32_t cp = name[i];
-            // DisplayName pairs its surrogates.
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < name.size()) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (name[++i] - 0xDC00);
-            }
-            char bytes[4];
-            shown.append(bytes, PutUtf8(cp, bytes));
-        }
+        AppendUtf16AsUtf8(DisplayName(path.substr(start, end - start)), shown);
         if (end < path.size()) {
             shown.push_back(path[end]);
         }
@@ -427,19 +421,7 @@ std::string DisplayPath(std::string_view path) {
 std::string NameFromDisplay(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;  // a lone surrogate has no UTF-8 form
-        }
-        char utf8[4];
-        bytes.append(utf8, PutUtf8(cp, utf8));
-    }
+    AppendUtf16AsUtf8(text, bytes);
     return bytes;
 }
 

@@ -14,6 +14,12 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // What a byte or a sequence that stands for no character reads as.
 inline constexpr char16_t kReplacement = 0xFFFD;
 
+// The first NUL ends a text: nothing after it is shown or searched, and a file need not be read
+// past it. The bytes before it.
+inline std::string_view CutAtNul(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 char16_t DecodeCp1251(unsigned char byte);
 // The Windows-1251 byte of `cp`, or '?' where it has none.
 char EncodeCp1251(char32_t cp);
@@ -55,6 +61,25 @@ size_t PutUtf8(char32_t cp, char* out);
 // True for a text that starts with a UTF-8 byte-order mark, or is valid UTF-8 holding at least one
 // multi-byte sequence. Everything else is read as Windows-1251.
 bool IsUtf8Text(std::string_view bytes);
+
+// How a text's bytes are read, as IsUtf8Text decides.
+enum class TextEncoding : unsigned char { Utf8, Cp1251 };
+
+// The character at `pos` of a text (or a name) in `encoding`, advancing past it. In UTF-8 a byte
+// that starts no valid sequence reads as U+FFFD on its own; in Windows-1251 a byte is a character.
+// What the user reads of an entry and what the search in every text matches are decoded here
+// alike.
+inline char32_t NextTextChar(std::string_view text, size_t& pos, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1251) {
+        return DecodeCp1251(static_cast<unsigned char>(text[pos++]));
+    }
+    char32_t cp = 0;
+    if (!NextUtf8(text, pos, cp)) {
+        ++pos;
+        cp = kReplacement;
+    }
+    return cp;
+}
 
 // Decodes an entry text for display, dropping a leading byte-order mark; line ends are kept as
 // they are (LF, once ReadEntry has read it). `out` must have room for bytes.size() units; returns

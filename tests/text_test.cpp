@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "directory.h"
 #include "text_encoding.h"
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"CyrillicCp1251IgnoresCase", "\xE1\xEE\xF0\xFC", "\xDF\xE1\xEB"},
                       OrderCase{"Cp1251AndUtf8Agree", "\xE1\xEE\xF0\xFC",
                                 "\xD0\xAF\xD0\xB1\xD0\xBB"}),
-    testing::CaseName());
+    test_support::CaseName());
 
 TEST(NameOrder, EqualOnlyForEqualBytes) {
     EXPECT_EQ(CompareNames("Same", "Same"), 0);
@@ -74,7 +75,85 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"OverlongIsCp1251", "\xC0\xAF", u"АЇ"},
                       DecodeCase{"TruncatedSequenceIsCp1251", "ok\xD0", u"okР"},
                       DecodeCase{"Unassigned0x98", "\x98", u"\uFFFD"}),
-    testing::CaseName());
+    test_support::CaseName());
+
+// The characters of a text as every reader of entry texts decodes them, one at a time, with the
+// number of bytes each takes.
+struct TextCharCase {
+    std::string name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::u32string characters;
+    std::vector<size_t> lengths;
+};
+
+class NextTextCharTest : public ::testing::TestWithParam<TextCharCase> {};
+
+TEST_P(NextTextCharTest, ReadsEachCharacterAndAdvancesPastIt) {
+    const std::string& bytes = GetParam().bytes;
+    std::u32string characters;
+    std::vector<size_t> lengths;
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t from = pos;
+        characters.push_back(NextTextChar(bytes, pos, GetParam().encoding));
+        lengths.push_back(pos - from);
+    }
+    EXPECT_EQ(characters, GetParam().characters);
+    EXPECT_EQ(lengths, GetParam().lengths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NextTextCharTest,
+    ::testing::Values(
+        TextCharCase{"Utf8",
+                     "a\xD0\x98\xE2\x98\x86\xF0\x9F\x8E\xAE",
+                     TextEncoding::Utf8,
+                     U"aИ☆\U0001F3AE",
+                     {1, 2, 3, 4}},
+        // A byte that starts no valid sequence is one U+FFFD, and the next byte is read afresh.
+        TextCharCase{"Utf8BadByte", "\xFF!", TextEncoding::Utf8, U"\uFFFD!", {1, 1}},
+        TextCharCase{"Utf8Truncated", "\xD0", TextEncoding::Utf8, U"\uFFFD", {1}},
+        TextCharCase{"Utf8CutByAnotherLead",
+                     "\xE2\x98\xD0\x98",
+                     TextEncoding::Utf8,
+                     U"\uFFFD\uFFFDИ",
+                     {1, 1, 2}},
+        TextCharCase{"Utf8Overlong", "\xC0\xAF", TextEncoding::Utf8, U"\uFFFD\uFFFD", {1, 1}},
+        TextCharCase{
+            "Utf8Surrogate", "\xED\xA0\x80", TextEncoding::Utf8, U"\uFFFD\uFFFD\uFFFD", {1, 1, 1}},
+        TextCharCase{"Cp1251", "a\xC8\xB8\xB9", TextEncoding::Cp1251, U"aИё№", {1, 1, 1, 1}},
+        TextCharCase{"Cp1251Unassigned", "\x98", TextEncoding::Cp1251, U"\uFFFD", {1}},
+        // UTF-8 bytes read in Windows-1251 are two characters.
+        TextCharCase{"Utf8BytesInCp1251", "\xD0\xB8", TextEncoding::Cp1251, U"Рё", {1, 1}}),
+    test_support::CaseName());
+
+struct NulCase {
+    std::string name;
+    std::string bytes;
+    std::string text;
+};
+
+class CutAtNulTest : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(CutAtNulTest, TheFirstNulEndsTheText) {
+    EXPECT_EQ(CutAtNul(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CutAtNulTest,
+                         ::testing::Values(NulCase{"NoNul", "abc", "abc"}, NulCase{"Empty", "", ""},
+                                           NulCase{"NulInside", std::string("ab\0c\0d", 6), "ab"},
+                                           NulCase{"NulFirst", std::string("\0abc", 4), ""},
+                                           NulCase{"NulLast", std::string("abc\0", 4), "abc"}),
+                         test_support::CaseName());
+
+// A path is shown name by name as DisplayName shows each name, in UTF-8, its separators kept:
+// characters beyond the Basic Multilingual Plane come through whole.
+TEST(DisplayPaths, ShowEachNameAsTheListShowsIt) {
+    EXPECT_EQ(DisplayPath("db/\xF0\x9F\x8E\xAE Game/\xC8\xE3\xF0\xE0\n.txt"),
+              "db/\xF0\x9F\x8E\xAE Game/\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\xE2\x90\x8A.txt");
+    EXPECT_EQ(DisplayPath("/\xF0\x9F\x8E\xAE"), "/\xF0\x9F\x8E\xAE");
+    EXPECT_EQ(DisplayPath(""), "");
+}
 
 TEST(DisplayNames, ControlCharactersAndBadBytesStayVisibleOnOneRow) {
     EXPECT_EQ(DisplayName("Game\nTwo\t.txt"), u"Game\u240ATwo\u2409.txt");
@@ -151,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"LongWord", u"Дальнобойщики 2.txt"},
         // Lower-case letters only: in 866 they read as letters either way, so 1251 is kept.
         CodePageCase{"LowerCaseOnly", u"стрелялка.txt"}),
-    testing::CaseName());
+    test_support::CaseName());
 
 TEST(NameCodePages, AmbiguousLowerCaseStaysWindows1251) {
     // "игра" in Windows-1251 is "шуЁр" in 866: letters either way, and 1251 is the likelier.
