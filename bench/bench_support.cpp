@@ -19,11 +19,11 @@ std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixN
     if (!std::filesystem::exists(done)) {
         std::filesystem::remove_all(std::filesystem::path(root).parent_path());
         std::filesystem::create_directories(std::filesystem::path(root).parent_path());
-        testing::WriteSyntheticDatabase(root, {.sections = sections,
-                                               .entriesPerSection = entriesPerSection,
-                                               .needleEvery = 100,
-                                               .sharedPrefixNames = sharedPrefixNames});
-        testing::WriteBytes(done, "");
+        test_support::WriteSyntheticDatabase(root, {.sections = sections,
+                                                    .entriesPerSection = entriesPerSection,
+                                                    .needleEvery = 100,
+                                                    .sharedPrefixNames = sharedPrefixNames});
+        test_support::WriteBytes(done, "");
     }
     return root;
 }

@@ -3,9 +3,10 @@
 // each beside the bare walk of the same tree measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "bench_support.h"
 #include "catalogue.h"
-#include "fake_window.h"
 
 namespace {
 
@@ -31,17 +32,16 @@ void BM_BareWalk(benchmark::State& state) {
 
 void Rebuild(benchmark::State& state, const std::string& search, unsigned threads = 0) {
     const std::string root = Root(state);
-    varmelik::testing::FakeWindow window;
-    window.search = search;
-    varmelik::testing::WindowedCatalogue catalogue(window, root);
+    varmelik::Catalogue catalogue(root);
     if (threads > 0) {
         catalogue.SetListingThreads(threads);
     }
+    const varmelik::ListingQuery query{std::nullopt, search, varmelik::NameMatch::ExactCase};
     for (auto _ : state) {
-        static_cast<void>(catalogue.RebuildCatalogue());
-        benchmark::DoNotOptimize(window.rows.data());
+        const varmelik::Listing listing = catalogue.List(query);
+        benchmark::DoNotOptimize(listing.games.data());
     }
-    state.counters["rows"] = static_cast<double>(window.rows.size());
+    state.counters["rows"] = static_cast<double>(catalogue.EntryCount());
 }
 
 void BM_Rebuild(benchmark::State& state) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "fake_window.h"
 #include "full_text.h"
 
 int main(int argc, char** argv) {
@@ -16,9 +15,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ROOT PHRASE | %s ROOT --list\n", argv[0], argv[0]);
         return 2;
     }
-    varmelik::testing::FakeWindow window;
-    varmelik::testing::WindowedCatalogue catalogue(window, argv[1]);
-    if (catalogue.RebuildCatalogue()) {
+    varmelik::Catalogue catalogue(argv[1]);
+    if (catalogue.List({}).failure) {
         return 1;
     }
     // The paths as the window hands them to the search.

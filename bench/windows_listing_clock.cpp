@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
     if (GetFileAttributesW(varmelik::ExtendedPath(complete).c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::printf("writing %d x %d entries under %s\n", kSections, kEntriesPerSection,
                     root.c_str());
-        varmelik::testing::WriteSyntheticDatabase(root,
-                                                  {kSections, kEntriesPerSection, 100, false});
-        varmelik::testing::WriteBytes(complete, "");
+        varmelik::test_support::WriteSyntheticDatabase(root,
+                                                       {kSections, kEntriesPerSection, 100, false});
+        varmelik::test_support::WriteBytes(complete, "");
     }
     const std::wstring wideRoot = varmelik::ExtendedPath(root);
 

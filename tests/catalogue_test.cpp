@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "database_builder.h"
 #include "directory.h"
-#include "fake_window.h"
+#include "listing_rows.h"
 #include "temp_folder.h"
 
 #include "case_name.h"
@@ -20,19 +21,35 @@
 namespace varmelik {
 namespace {
 
-using testing::FakeWindow;
-using testing::MakeFolder;
-using testing::TempFolder;
-using testing::WindowedCatalogue;
-using testing::WriteBytes;
+using test_support::MakeFolder;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 const std::string kSep(1, kPathSeparator);
+
+using test_support::ListingRows;
+
+// What the window asks for: the chosen section (none for every section), the search text and how
+// it is matched.
+ListingQuery Query(std::optional<std::string> section, std::string search = {},
+                   NameMatch match = NameMatch::ExactCase) {
+    return {std::move(section), std::move(search), match};
+}
+
+// Two listings of one database that must be the same, every field.
+void ExpectSameListing(const Listing& actual, const Listing& expected, const std::string& what) {
+    EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value()) << what;
+    EXPECT_EQ(actual.sections, expected.sections) << what;
+    EXPECT_EQ(actual.gameSections, expected.gameSections) << what;
+    EXPECT_EQ(ListingRows(actual), ListingRows(expected)) << what;
+    EXPECT_EQ(actual.foldedMatchCount, expected.foldedMatchCount) << what;
+}
 
 class CatalogueTest : public ::testing::Test {
 protected:
     TempFolder temp;
     std::string root = temp / "files";
-    FakeWindow window;
+    Catalogue catalogue{root};
 
     void SetUp() override { MakeFolder(root); }
 
@@ -40,18 +57,37 @@ protected:
     void Entry(const std::string& section, const std::string& name, std::string_view text = "x") {
         WriteBytes(root + "/" + section + "/" + name, text);
     }
-    WindowedCatalogue Rebuilt() {
-        WindowedCatalogue catalogue(window, root);
-        EXPECT_FALSE(catalogue.RebuildCatalogue());
-        return catalogue;
+    // A listing that must succeed.
+    static Listing List(Catalogue& c, const ListingQuery& query = {}) {
+        Listing listing = c.List(query);
+        EXPECT_FALSE(listing.failure) << listing.failure->path;
+        return listing;
     }
-    // Every listed row must have the path of its own entry in the same slot.
-    static void ExpectRowsMatchPaths(const FakeWindow& w, const WindowedCatalogue& c) {
-        ASSERT_EQ(static_cast<int>(w.rows.size()), c.EntryCount());
-        for (size_t i = 0; i < w.rows.size(); ++i) {
-            const std::string& path = c.EntryPaths()[i];
-            EXPECT_TRUE(path.ends_with(kSep + w.rows[i])) << "row " << i << ": " << path;
+    Listing List(const ListingQuery& query = {}) { return List(catalogue, query); }
+    // The row named `name` in `listing`.
+    static int RowOf(const Listing& listing, const std::string& name) {
+        const std::vector<std::string> rows = ListingRows(listing);
+        const auto it = std::find(rows.begin(), rows.end(), name);
+        EXPECT_NE(it, rows.end()) << name;
+        return static_cast<int>(it - rows.begin());
+    }
+    // Every listed row has its own entry's path in the same slot: the section of its block, the
+    // separator and its name. A block is one section's games, and no block is empty.
+    static void ExpectRowsMatchPaths(const Listing& listing, const Catalogue& c) {
+        ASSERT_EQ(listing.games.size(), listing.gameSections.size());
+        size_t row = 0;
+        for (size_t b = 0; b < listing.games.size(); ++b) {
+            const SharedGameNames& block = listing.games[b];
+            ASSERT_TRUE(block);
+            EXPECT_GT(block->Size(), 0u) << "block " << b;
+            for (size_t i = 0; i < block->Size(); ++i, ++row) {
+                ASSERT_LT(row, c.EntryPaths().Size());
+                EXPECT_EQ(c.EntryPaths()[row],
+                          listing.gameSections[b] + kSep + std::string(block->Name(i)))
+                    << "row " << row;
+            }
         }
+        EXPECT_EQ(static_cast<int>(row), c.EntryCount());
     }
 };
 
@@ -61,16 +97,17 @@ TEST_F(CatalogueTest, EmptySearchListsEveryEntryOfEverySectionInOrder) {
     Entry("beta", "zed.txt");
     Entry("beta", "Abc.txt");
     Entry("Alpha", "game.txt");
-    const WindowedCatalogue catalogue = Rebuilt();
+    const Listing listing = List();
 
-    EXPECT_EQ(window.sections, (std::vector<std::string>{"Alpha", "beta"}));
-    EXPECT_EQ(window.sectionIndex, -1);
-    EXPECT_EQ(window.rows, (std::vector<std::string>{"game.txt", "Abc.txt", "zed.txt"}));
+    EXPECT_EQ(listing.sections, (std::vector<std::string>{"Alpha", "beta"}));
+    EXPECT_EQ(listing.gameSections, (std::vector<std::string>{"Alpha", "beta"}));
+    EXPECT_EQ(ListingRows(listing), (std::vector<std::string>{"game.txt", "Abc.txt", "zed.txt"}));
+    EXPECT_EQ(listing.foldedMatchCount, 0);
     EXPECT_EQ(catalogue.EntryCount(), 3);
     EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha" + kSep + "game.txt");
     EXPECT_EQ(catalogue.EntryPaths()[2], "beta" + kSep + "zed.txt");
     EXPECT_EQ(catalogue.EntryPaths().Size(), 10000u);
-    EXPECT_EQ(window.text, "welcome") << "a rebuild leaves the text view alone";
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 
 TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
@@ -82,38 +119,43 @@ TEST_F(CatalogueTest, ShortNamesPlainRootFilesAndNestedItemsAreLeftOut) {
     MakeFolder(root + "/PCs/Sub folder");
     Entry("PCs/Sub folder", "deep.txt");
     WriteBytes(root + "/readme.txt", "not a section");
-    const WindowedCatalogue catalogue = Rebuilt();
+    const Listing listing = List();
 
-    EXPECT_EQ(window.sections, std::vector<std::string>{"PCs"});
-    EXPECT_EQ(window.rows, (std::vector<std::string>{"abc", "Sub folder"}));
-    ExpectRowsMatchPaths(window, catalogue);
+    EXPECT_EQ(listing.sections, std::vector<std::string>{"PCs"});
+    EXPECT_EQ(ListingRows(listing), (std::vector<std::string>{"abc", "Sub folder"}));
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 
-TEST_F(CatalogueTest, RootWithoutSectionsRetriesFillingTheChooserOnEveryRebuild) {
+// Every listing reads the root afresh and returns all its sections, whatever was listed before:
+// a root that had none has them once they appear.
+TEST_F(CatalogueTest, RootWithoutSectionsListsTheSectionsThatAppearLater) {
     WriteBytes(root + "/only a file.txt", "x");
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_TRUE(window.sections.empty());
-    EXPECT_TRUE(window.rows.empty());
+    const Listing empty = List();
+    EXPECT_TRUE(empty.sections.empty());
+    EXPECT_TRUE(empty.games.empty());
+    EXPECT_TRUE(empty.gameSections.empty());
+    EXPECT_EQ(catalogue.EntryCount(), 0);
 
     Section("Late section");
     Entry("Late section", "game.txt");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.sections, std::vector<std::string>{"Late section"});
-    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+    const Listing later = List();
+    EXPECT_EQ(later.sections, std::vector<std::string>{"Late section"});
+    EXPECT_EQ(ListingRows(later), std::vector<std::string>{"game.txt"});
+    ExpectRowsMatchPaths(later, catalogue);
 }
 
-TEST_F(CatalogueTest, ChooserIsFilledOnceButNewSectionsStillListWhileNothingIsChosen) {
+TEST_F(CatalogueTest, SectionsAddedLaterAreListedWhileNoneIsChosen) {
     Section("First");
     Entry("First", "one.txt");
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
+    EXPECT_EQ(List().sections, std::vector<std::string>{"First"});
     Section("Second");
     Entry("Second", "two.txt");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
+    const Listing listing = List();
 
-    EXPECT_EQ(window.sections, std::vector<std::string>{"First"});
-    EXPECT_EQ(window.rows, (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(listing.sections, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(ListingRows(listing), (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(listing.gameSections, (std::vector<std::string>{"First", "Second"}));
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 
 TEST_F(CatalogueTest, SectionChoiceSelectsEverySectionThatContainsTheChosenName) {
@@ -123,16 +165,20 @@ TEST_F(CatalogueTest, SectionChoiceSelectsEverySectionThatContainsTheChosenName)
     Entry("Alpha", "a1.txt");
     Entry("Alpha Two", "a2.txt");
     Entry("Beta", "b1.txt");
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
+    const std::vector<std::string> every = {"Alpha", "Alpha Two", "Beta"};
+    EXPECT_EQ(List().sections, every);
 
-    window.Choose("Alpha");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.rows, (std::vector<std::string>{"a1.txt", "a2.txt"}));
+    const Listing alpha = List(Query("Alpha"));
+    EXPECT_EQ(alpha.sections, every) << "every section, whatever the query";
+    EXPECT_EQ(ListingRows(alpha), (std::vector<std::string>{"a1.txt", "a2.txt"}));
+    EXPECT_EQ(alpha.gameSections, (std::vector<std::string>{"Alpha", "Alpha Two"}));
+    ExpectRowsMatchPaths(alpha, catalogue);
 
-    window.Choose("Alpha Two");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.rows, std::vector<std::string>{"a2.txt"});
+    const Listing alphaTwo = List(Query("Alpha Two"));
+    EXPECT_EQ(alphaTwo.sections, every);
+    EXPECT_EQ(ListingRows(alphaTwo), std::vector<std::string>{"a2.txt"});
+    EXPECT_EQ(alphaTwo.gameSections, std::vector<std::string>{"Alpha Two"});
+    EXPECT_EQ(catalogue.EntryCount(), 1);
     EXPECT_EQ(catalogue.EntryPaths()[0], "Alpha Two" + kSep + "a2.txt");
     EXPECT_EQ(catalogue.EntryPaths()[1], "Alpha Two" + kSep + "a2.txt")
         << "slots above EntryCount keep what an earlier rebuild wrote";
@@ -156,9 +202,8 @@ TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
                              "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}) {
         Entry("Games", name);
     }
-    window.search = GetParam().query;
-    const WindowedCatalogue catalogue = Rebuilt();
-    std::vector<std::string> rows = window.rows;
+    const Listing listing = List(Query(std::nullopt, GetParam().query));
+    std::vector<std::string> rows = ListingRows(listing);
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> expected = GetParam().expected;
 #ifdef _WIN32
@@ -166,7 +211,7 @@ TEST_P(SearchTest, MatchesNamesAsCaseSensitiveBytes) {
 #endif
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(rows, expected);
-    ExpectRowsMatchPaths(window, catalogue);
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xD0\x98\xD0\xB3\xD1\x80",
                                  {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt"}},
                       SearchCase{"LongerThanAnyName", std::string(1000, 'a'), {}}),
-    testing::CaseName());
+    test_support::CaseName());
 
 TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequest) {
     Section("Games");
@@ -198,30 +243,27 @@ TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequ
         Entry("Games", name);
     }
     Entry("Other", "MARIO 2.txt");
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(catalogue.FoldedMatchCount(), 0) << "no search text, nothing counted";
+    EXPECT_EQ(List().foldedMatchCount, 0) << "no search text, nothing counted";
 
-    window.search = "mario";
-    window.Choose("Games");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"});
-    EXPECT_EQ(catalogue.FoldedMatchCount(), 3) << "the chosen section's matches only";
+    const Listing exact = List(Query("Games", "mario"));
+    EXPECT_EQ(ListingRows(exact), std::vector<std::string>{"mario kart.txt"});
+    EXPECT_EQ(exact.foldedMatchCount, 3) << "the chosen section's matches only";
 
-    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
-    EXPECT_EQ(window.rows,
+    const Listing folded = List(Query("Games", "mario", NameMatch::IgnoreCase));
+    EXPECT_EQ(ListingRows(folded),
               (std::vector<std::string>{"mario kart.txt", "Mario.txt", "SUPER MARIO.txt"}));
-    EXPECT_EQ(catalogue.FoldedMatchCount(), 3);
-    ExpectRowsMatchPaths(window, catalogue);
+    EXPECT_EQ(folded.foldedMatchCount, 3);
+    ExpectRowsMatchPaths(folded, catalogue);
 
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.rows, std::vector<std::string>{"mario kart.txt"}) << "exact case again";
+    const Listing again = List(Query("Games", "mario"));
+    EXPECT_EQ(ListingRows(again), std::vector<std::string>{"mario kart.txt"}) << "exact case again";
+    ExpectRowsMatchPaths(again, catalogue);
 
-    window.search = "Zelda";
-    window.Choose("");
-    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
-    EXPECT_TRUE(window.rows.empty());
-    EXPECT_EQ(catalogue.FoldedMatchCount(), 0);
+    const Listing none = List(Query(std::nullopt, "Zelda", NameMatch::IgnoreCase));
+    EXPECT_TRUE(none.games.empty());
+    EXPECT_TRUE(none.gameSections.empty());
+    EXPECT_EQ(none.foldedMatchCount, 0);
+    EXPECT_EQ(catalogue.EntryCount(), 0);
 }
 
 #ifndef _WIN32
@@ -276,9 +318,9 @@ protected:
 };
 
 TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(Shown(window.sections), (std::vector<std::u16string>{u"Games", u"Игры"}));
+    const Listing listing = List();
+    EXPECT_EQ(Shown(listing.sections), (std::vector<std::u16string>{u"Games", u"Игры"}));
+    EXPECT_EQ(Shown(listing.gameSections), (std::vector<std::u16string>{u"Games", u"Игры"}));
     std::vector<std::u16string> expected;
     for (const ForeignName& name : ForeignNames()) {
         if (name.listed) {
@@ -286,18 +328,19 @@ TEST_F(ForeignNamesTest, ListedDecodedInLetterOrderAndOpenedByTheirBytes) {
         }
     }
     expected.emplace_back(u"game.txt");
-    EXPECT_EQ(Shown(window.rows), expected);
-    ExpectRowsMatchPaths(window, catalogue);
+    const std::vector<std::string> rows = ListingRows(listing);
+    EXPECT_EQ(Shown(rows), expected);
+    ExpectRowsMatchPaths(listing, catalogue);
 
-    for (size_t row = 0; row + 1 < window.rows.size(); ++row) {
-        window.selectedRow = static_cast<int>(row);
-        EXPECT_FALSE(catalogue.ShowEntry());
-        EXPECT_EQ(window.text, ForeignNames()[row].name + "\n") << "row " << row;
+    for (size_t row = 0; row + 1 < rows.size(); ++row) {
+        const EntryRead read = catalogue.ReadEntry(static_cast<int>(row));
+        EXPECT_FALSE(read.failure) << "row " << row;
+        EXPECT_EQ(read.text, ForeignNames()[row].name + "\n") << "row " << row;
     }
 
-    window.Choose("\x88\xA3\xE0\xEB");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+    const Listing chosen = List(Query("\x88\xA3\xE0\xEB"));
+    EXPECT_EQ(ListingRows(chosen), std::vector<std::string>{"game.txt"});
+    EXPECT_EQ(chosen.gameSections, std::vector<std::string>{"\x88\xA3\xE0\xEB"});
 }
 
 struct ForeignSearchCase {
@@ -311,18 +354,15 @@ class ForeignSearchTest : public ForeignNamesTest,
                           public ::testing::WithParamInterface<ForeignSearchCase> {};
 
 TEST_P(ForeignSearchTest, TypedTextIsFoundInEachNamesOwnEncoding) {
-    window.search = GetParam().typed;
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    window.Choose("Games");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(Shown(window.rows), GetParam().exact);
-    EXPECT_EQ(catalogue.FoldedMatchCount(), static_cast<int>(GetParam().ignoringCase.size()));
-    ExpectRowsMatchPaths(window, catalogue);
+    const Listing exact = List(Query("Games", GetParam().typed));
+    EXPECT_EQ(Shown(ListingRows(exact)), GetParam().exact);
+    EXPECT_EQ(exact.foldedMatchCount, static_cast<int>(GetParam().ignoringCase.size()));
+    ExpectRowsMatchPaths(exact, catalogue);
 
-    EXPECT_FALSE(catalogue.RebuildCatalogue(NameMatch::IgnoreCase));
-    EXPECT_EQ(Shown(window.rows), GetParam().ignoringCase);
-    ExpectRowsMatchPaths(window, catalogue);
+    const Listing folded = List(Query("Games", GetParam().typed, NameMatch::IgnoreCase));
+    EXPECT_EQ(Shown(ListingRows(folded)), GetParam().ignoringCase);
+    EXPECT_EQ(folded.foldedMatchCount, static_cast<int>(GetParam().ignoringCase.size()));
+    ExpectRowsMatchPaths(folded, catalogue);
 }
 
 const std::vector<std::u16string> kEveryGame = {u"Игра 2.txt", u"Игра 3.txt", u"ИГРА 4.txt",
@@ -341,22 +381,22 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignSearchCase{"Cp866Digit", "а 3", {u"Игра 3.txt"}, {u"Игра 3.txt"}},
         ForeignSearchCase{"ShortNamesStayOut", "Ян", {u"Яна", u"Яна"}, {u"Яна", u"Яна"}},
         ForeignSearchCase{"LatinIsNotCyrillic", "Igra", {}, {}}),
-    testing::CaseName());
+    test_support::CaseName());
 #endif
 
 // Built with the thread sanitizer (the tsan preset), it lists 100,002 entries on four threads.
 TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
-    testing::TempFolder big;
+    test_support::TempFolder big;
     const std::string bigRoot = big / "files";
 #if defined(__SANITIZE_THREAD__)
     constexpr int kPerSection = 4762;  // 100,002 entries, where a race would be reported
 #else
     constexpr int kPerSection = 1000;  // enough for more threads to be started
 #endif
-    testing::WriteSyntheticDatabase(bigRoot, {.sections = 21,
-                                              .entriesPerSection = kPerSection,
-                                              .needleEvery = 100,
-                                              .sharedPrefixNames = true});
+    test_support::WriteSyntheticDatabase(bigRoot, {.sections = 21,
+                                                   .entriesPerSection = kPerSection,
+                                                   .needleEvery = 100,
+                                                   .sharedPrefixNames = true});
     struct Search {
         std::string text;
         NameMatch match;
@@ -364,117 +404,136 @@ TEST_F(CatalogueTest, ListingOnSeveralThreadsGivesTheOneThreadResult) {
     for (const Search& search :
          {Search{"", NameMatch::ExactCase}, Search{"needle", NameMatch::ExactCase},
           Search{"needle", NameMatch::IgnoreCase}}) {
-        FakeWindow oneWindow;
-        FakeWindow manyWindow;
-        oneWindow.search = manyWindow.search = search.text;
-        WindowedCatalogue one(oneWindow, bigRoot);
-        WindowedCatalogue many(manyWindow, bigRoot);
+        Catalogue one(bigRoot);
+        Catalogue many(bigRoot);
         one.SetListingThreads(1);
         many.SetListingThreads(4);
-        EXPECT_FALSE(one.RebuildCatalogue(search.match));
-        EXPECT_FALSE(many.RebuildCatalogue(search.match));
+        const ListingQuery query = Query(std::nullopt, search.text, search.match);
+        const Listing oneListing = List(one, query);
+        const Listing manyListing = List(many, query);
 
         constexpr int kTotal = 21 * kPerSection;
         constexpr int kNeedles = (kTotal + 99) / 100;
         const int rows = search.text.empty()                     ? kTotal
                          : search.match == NameMatch::IgnoreCase ? kNeedles
                                                                  : 0;
-        EXPECT_EQ(static_cast<int>(manyWindow.rows.size()), rows) << search.text;
-        EXPECT_EQ(manyWindow.rows, oneWindow.rows) << search.text;
+        EXPECT_EQ(static_cast<int>(ListingRows(manyListing).size()), rows) << search.text;
+        ExpectSameListing(manyListing, oneListing, search.text);
         EXPECT_EQ(many.EntryPaths(), one.EntryPaths()) << search.text;
-        EXPECT_EQ(many.FoldedMatchCount(), one.FoldedMatchCount()) << search.text;
-        EXPECT_EQ(many.FoldedMatchCount(), search.text.empty() ? 0 : kNeedles) << search.text;
+        EXPECT_EQ(many.EntryCount(), one.EntryCount()) << search.text;
+        EXPECT_EQ(manyListing.foldedMatchCount, search.text.empty() ? 0 : kNeedles) << search.text;
+        ExpectRowsMatchPaths(manyListing, many);
     }
 }
 
 TEST_F(CatalogueTest, ListingThreadsThatCannotStartLeaveTheWorkToTheOthers) {
-    testing::TempFolder big;
+    test_support::TempFolder big;
     const std::string bigRoot = big / "files";
-    testing::WriteSyntheticDatabase(bigRoot, {.sections = 6, .entriesPerSection = 1000});
-    FakeWindow oneWindow;
-    WindowedCatalogue one(oneWindow, bigRoot);
+    test_support::WriteSyntheticDatabase(bigRoot, {.sections = 6, .entriesPerSection = 1000});
+    Catalogue one(bigRoot);
     one.SetListingThreads(1);
-    EXPECT_FALSE(one.RebuildCatalogue());
+    const Listing oneListing = List(one);
     for (const unsigned failing : {1u, 3u}) {
-        FakeWindow manyWindow;
-        WindowedCatalogue catalogue(manyWindow, bigRoot);
-        catalogue.SetListingThreads(4);
+        Catalogue many(bigRoot);
+        many.SetListingThreads(4);
         FailThreadStartsForTesting(failing);
-        EXPECT_FALSE(catalogue.RebuildCatalogue());
+        const Listing manyListing = List(many);
         FailThreadStartsForTesting(0);
-        EXPECT_EQ(manyWindow.rows, oneWindow.rows) << failing << " failing";
-        EXPECT_EQ(catalogue.EntryPaths(), one.EntryPaths()) << failing << " failing";
+        ExpectSameListing(manyListing, oneListing, std::to_string(failing) + " failing");
+        EXPECT_EQ(many.EntryPaths(), one.EntryPaths()) << failing << " failing";
     }
 }
 
 TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverShrinksIt) {
-    testing::TempFolder big;
+    test_support::TempFolder big;
     const std::string bigRoot = big / "files";
-    testing::WriteSyntheticDatabase(
+    test_support::WriteSyntheticDatabase(
         bigRoot, {.sections = 3, .entriesPerSection = 4000, .needleEvery = 1000});
-    WindowedCatalogue catalogue(window, bigRoot);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(catalogue.EntryCount(), 12000);
-    EXPECT_EQ(window.rows.size(), 12000u);
-    EXPECT_EQ(catalogue.EntryPaths().Size(), 12000u);
-    ExpectRowsMatchPaths(window, catalogue);
+    Catalogue large(bigRoot);
+    const Listing every = List(large);
+    EXPECT_EQ(large.EntryCount(), 12000);
+    EXPECT_EQ(ListingRows(every).size(), 12000u);
+    EXPECT_EQ(large.EntryPaths().Size(), 12000u);
+    ExpectRowsMatchPaths(every, large);
 
     // Each narrower listing rewrites the slots it lists, cutting into the runs of sections written
     // before, and leaves every later slot as it was.
     for (const auto& [search, listed] : std::vector<std::pair<std::string, int>>{
              {"Needle", 12}, {"Game 0040", 100}, {"Game 00", 10000}, {"Needle", 12}}) {
-        const PathTable before = catalogue.EntryPaths();
-        window.search = search;
-        EXPECT_FALSE(catalogue.RebuildCatalogue());
-        EXPECT_EQ(catalogue.EntryCount(), listed) << search;
-        ASSERT_EQ(catalogue.EntryPaths().Size(), 12000u);
+        const PathTable before = large.EntryPaths();
+        const Listing listing = List(large, Query(std::nullopt, search));
+        EXPECT_EQ(large.EntryCount(), listed) << search;
+        ASSERT_EQ(large.EntryPaths().Size(), 12000u);
         for (size_t i = static_cast<size_t>(listed); i < 12000; ++i) {
-            ASSERT_EQ(catalogue.EntryPaths()[i], before[i]) << search << ", slot " << i;
+            ASSERT_EQ(large.EntryPaths()[i], before[i]) << search << ", slot " << i;
         }
-        ExpectRowsMatchPaths(window, catalogue);
+        ExpectRowsMatchPaths(listing, large);
     }
 
     // Games of another listing, as a search in the texts lists them: rows and slots agree, across
-    // sections, and the later slots are kept.
-    window.search.clear();
-    FakeWindow otherWindow;
-    WindowedCatalogue other(otherWindow, bigRoot);
-    EXPECT_FALSE(other.RebuildCatalogue());
-    const PathTable before = catalogue.EntryPaths();
+    // sections, and the later slots are kept. No sections are returned.
+    Catalogue other(bigRoot);
+    const std::vector<std::string> otherRows = ListingRows(List(other));
+    const PathTable before = large.EntryPaths();
     const std::vector<int> found = {5, 3999, 4000, 4001, 11999};
-    catalogue.ListEntries(other.EntryPaths(), found);
-    ASSERT_EQ(catalogue.EntryCount(), 5);
+    const Listing listed = large.ListEntries(other.EntryPaths(), found);
+    EXPECT_FALSE(listed.failure);
+    EXPECT_TRUE(listed.sections.empty());
+    EXPECT_EQ(listed.foldedMatchCount, 0);
+    ASSERT_EQ(large.EntryCount(), 5);
+    const std::vector<std::string> rows = ListingRows(listed);
+    ASSERT_EQ(rows.size(), found.size());
     for (size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(catalogue.EntryPaths()[i], other.EntryPaths()[static_cast<size_t>(found[i])]);
-        EXPECT_EQ(window.rows[i], otherWindow.rows[static_cast<size_t>(found[i])]);
+        EXPECT_EQ(large.EntryPaths()[i], other.EntryPaths()[static_cast<size_t>(found[i])]);
+        EXPECT_EQ(rows[i], otherRows[static_cast<size_t>(found[i])]);
     }
-    EXPECT_EQ(catalogue.EntryPaths().Size(), 12000u);
-    EXPECT_EQ(catalogue.EntryPaths()[5], before[5]);
-    EXPECT_EQ(catalogue.EntryPaths()[11999], before[11999]);
-    catalogue.ListEntries(other.EntryPaths(), {});
-    EXPECT_EQ(catalogue.EntryCount(), 0);
-    EXPECT_TRUE(window.rows.empty());
+    // One block for each stretch of slots from one section: 5 and 3999, 4000 and 4001, 11999.
+    EXPECT_EQ(listed.gameSections,
+              (std::vector<std::string>{"Section 000", "Section 001", "Section 002"}));
+    ExpectRowsMatchPaths(listed, large);
+    EXPECT_EQ(large.EntryPaths().Size(), 12000u);
+    EXPECT_EQ(large.EntryPaths()[5], before[5]);
+    EXPECT_EQ(large.EntryPaths()[11999], before[11999]);
+    const Listing nothing = large.ListEntries(other.EntryPaths(), {});
+    EXPECT_EQ(large.EntryCount(), 0);
+    EXPECT_TRUE(nothing.games.empty());
+    EXPECT_TRUE(nothing.gameSections.empty());
 }
 
-TEST_F(CatalogueTest, MissingRootIsAFailureNamingTheRootAndLeavesTheWindowAsItWas) {
-    window.rows = {"kept"};
-    WindowedCatalogue catalogue(window, root + "/absent");
-    const std::optional<CatalogueFailure> failure = catalogue.RebuildCatalogue();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, CatalogueFailure::Kind::RootUnreadable);
-    EXPECT_EQ(failure->path, root + "/absent");
-    EXPECT_EQ(window.rows, std::vector<std::string>{"kept"});
-}
-
-TEST_F(CatalogueTest, RootReplacedByAFileBetweenRebuildsIsAFailure) {
-    Section("Games");
-    WindowedCatalogue catalogue(window, root);
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    std::filesystem::remove_all(root);
-    WriteBytes(root, "a file now");
-    const std::optional<CatalogueFailure> failure = catalogue.RebuildCatalogue();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, CatalogueFailure::Kind::RootUnreadable);
+// A root that cannot be read is a failure naming it, and the listing holds nothing else. Whatever
+// the path table held is left as it was; no row is listed.
+TEST_F(CatalogueTest, RootThatCannotBeReadIsAFailureNamingItAndListsNothing) {
+    struct Case {
+        std::string name;
+        bool listedBefore;
+    };
+    for (const Case& c : {Case{"missing", false}, Case{"replaced by a file", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string caseRoot = temp / c.name;
+        MakeFolder(caseRoot);
+        MakeFolder(caseRoot + "/Games");
+        WriteBytes(caseRoot + "/Games/game.txt", "x");
+        Catalogue caseCatalogue(caseRoot);
+        if (c.listedBefore) {
+            EXPECT_EQ(ListingRows(List(caseCatalogue)), std::vector<std::string>{"game.txt"});
+            std::filesystem::remove_all(caseRoot);
+            WriteBytes(caseRoot, "a file now");
+        } else {
+            std::filesystem::remove_all(caseRoot);
+        }
+        const PathTable before = caseCatalogue.EntryPaths();
+        const Listing listing = caseCatalogue.List({});
+        ASSERT_TRUE(listing.failure);
+        EXPECT_EQ(listing.failure->kind, CatalogueFailure::Kind::RootUnreadable);
+        EXPECT_EQ(listing.failure->path, caseRoot);
+        EXPECT_TRUE(listing.sections.empty());
+        EXPECT_TRUE(listing.games.empty());
+        EXPECT_TRUE(listing.gameSections.empty());
+        EXPECT_EQ(listing.foldedMatchCount, 0);
+        EXPECT_EQ(caseCatalogue.EntryCount(), 0);
+        EXPECT_EQ(caseCatalogue.EntryPaths(), before);
+        EXPECT_FALSE(caseCatalogue.ReadEntry(0).text);
+    }
 }
 
 #ifndef _WIN32
@@ -484,16 +543,17 @@ TEST_F(CatalogueTest, UnreadableSectionContributesNothing) {
     Entry("Locked", "secret.txt");
     Entry("Open", "game.txt");
     chmod((root + "/Locked").c_str(), 0);
-    const auto rebuild = [this] {
-        Rebuilt();
-        return window.sections == std::vector<std::string>{"Locked", "Open"} &&
-               window.rows == std::vector<std::string>{"game.txt"};
+    const auto list = [this] {
+        const Listing listing = List();
+        return !listing.failure && listing.sections == std::vector<std::string>{"Locked", "Open"} &&
+               ListingRows(listing) == std::vector<std::string>{"game.txt"} &&
+               listing.gameSections == std::vector<std::string>{"Open"};
     };
     if (geteuid() != 0) {
-        EXPECT_TRUE(rebuild());
+        EXPECT_TRUE(list());
         return;
     }
-    // Root reads every folder, so the rebuild runs in a child that has become nobody.
+    // Root reads every folder, so the listing runs in a child that has become nobody.
     chmod(temp.path().c_str(), 0755);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
@@ -501,20 +561,21 @@ TEST_F(CatalogueTest, UnreadableSectionContributesNothing) {
             if (setgid(65534) != 0 || setuid(65534) != 0) {
                 std::_Exit(2);
             }
-            std::_Exit(rebuild() ? 0 : 1);
+            std::_Exit(list() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CatalogueTest, SymbolicLinksToFoldersAreSectionsAndDanglingOnesAreNot) {
-    testing::TempFolder elsewhere;
+    test_support::TempFolder elsewhere;
     MakeFolder(elsewhere / "Real");
     WriteBytes(elsewhere / "Real/game.txt", "x");
     std::filesystem::create_directory_symlink(elsewhere / "Real", root + "/Linked");
     std::filesystem::create_directory_symlink(elsewhere / "Gone", root + "/Dangling");
-    const WindowedCatalogue catalogue = Rebuilt();
-    EXPECT_EQ(window.sections, std::vector<std::string>{"Linked"});
-    EXPECT_EQ(window.rows, std::vector<std::string>{"game.txt"});
+    const Listing listing = List();
+    EXPECT_EQ(listing.sections, std::vector<std::string>{"Linked"});
+    EXPECT_EQ(ListingRows(listing), std::vector<std::string>{"game.txt"});
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 #endif
 
@@ -539,7 +600,7 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
     for (const std::string& name : names) {
         Entry("Games", name);
     }
-    Rebuilt();
+    const Listing listing = List();
     std::vector<std::string> expected = names;
 #ifdef _WIN32
     // Windows names ignore case: a name that differs from an earlier one only in case rewrote that
@@ -560,7 +621,8 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
 #endif
     std::sort(expected.begin(), expected.end(),
               [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
-    EXPECT_EQ(window.rows, expected);
+    EXPECT_EQ(ListingRows(listing), expected);
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 
 #ifndef _WIN32
@@ -634,62 +696,57 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
     for (size_t i = ordered.size(); i-- > 0;) {
         Entry("Games", ordered[i]);
     }
-    const WindowedCatalogue catalogue = Rebuilt();
-    EXPECT_EQ(window.rows, ordered);
-    ExpectRowsMatchPaths(window, catalogue);
+    const Listing listing = List();
+    EXPECT_EQ(ListingRows(listing), ordered);
+    ExpectRowsMatchPaths(listing, catalogue);
 }
 #endif
 
 class ViewerTest : public CatalogueTest {
 protected:
-    WindowedCatalogue catalogue{window, root};
-
     void SetUp() override {
         CatalogueTest::SetUp();
         Section("Games");
     }
-    void Select(const std::string& row) {
-        EXPECT_FALSE(catalogue.RebuildCatalogue());
-        const auto it = std::find(window.rows.begin(), window.rows.end(), row);
-        ASSERT_NE(it, window.rows.end()) << row;
-        window.selectedRow = static_cast<int>(it - window.rows.begin());
-        EXPECT_FALSE(catalogue.ShowEntry());
+    // Lists afresh and reads the row named `row`, which must read.
+    std::string Read(const std::string& row) {
+        const int index = RowOf(List(), row);
+        const EntryRead read = catalogue.ReadEntry(index);
+        EXPECT_FALSE(read.failure) << row;
+        return read.text.value_or("(nothing)");
     }
 };
 
-TEST_F(ViewerTest, SelectingARowShowsItsTextReadAfreshEachTime) {
+TEST_F(ViewerTest, EveryReadOfARowReadsItsTextAfresh) {
     Entry("Games", "first.txt", "one\ntwo");
     Entry("Games", "second.txt", "2");
-    Select("first.txt");
-    EXPECT_EQ(window.text, "one\ntwo\n");
+    EXPECT_EQ(Read("first.txt"), "one\ntwo\n");
     Entry("Games", "first.txt", "changed\r\n");
-    Select("second.txt");
-    EXPECT_EQ(window.text, "2\n");
-    Select("first.txt");
-    EXPECT_EQ(window.text, "changed\n");
+    EXPECT_EQ(Read("second.txt"), "2\n");
+    EXPECT_EQ(Read("first.txt"), "changed\n");
 }
 
-TEST_F(ViewerTest, NoSelectedRowDoesNothing) {
+TEST_F(ViewerTest, RowThatIsNotListedReadsNothing) {
     Entry("Games", "first.txt", "one");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    window.selectedRow = -1;
-    EXPECT_FALSE(catalogue.ShowEntry());
-    EXPECT_EQ(window.text, "welcome");
+    List();
+    for (const int row : {-1, 1, 10000}) {
+        const EntryRead read = catalogue.ReadEntry(row);
+        EXPECT_FALSE(read.text) << row;
+        EXPECT_FALSE(read.failure) << row;
+    }
 }
 
-TEST_F(ViewerTest, EntryThatCannotBeOpenedReportsItsPathAndKeepsTheText) {
+TEST_F(ViewerTest, EntryThatCannotBeOpenedIsAFailureNamingItsPathAndHasNoText) {
     MakeFolder(root + "/Games/A folder");
     Entry("Games", "gone.txt");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
+    const Listing listing = List();
     std::filesystem::remove(root + "/Games/gone.txt");
     for (const std::string row : {"A folder", "gone.txt"}) {
-        window.selectedRow = static_cast<int>(
-            std::find(window.rows.begin(), window.rows.end(), row) - window.rows.begin());
-        const std::optional<CatalogueFailure> failure = catalogue.ShowEntry();
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, CatalogueFailure::Kind::EntryUnreadable);
-        EXPECT_EQ(failure->path, root + kSep + "Games" + kSep + row);
-        EXPECT_EQ(window.text, "welcome");
+        const EntryRead read = catalogue.ReadEntry(RowOf(listing, row));
+        ASSERT_TRUE(read.failure) << row;
+        EXPECT_EQ(read.failure->kind, CatalogueFailure::Kind::EntryUnreadable);
+        EXPECT_EQ(read.failure->path, root + kSep + "Games" + kSep + row);
+        EXPECT_FALSE(read.text) << row;
     }
 }
 
@@ -700,27 +757,28 @@ TEST_F(ViewerTest, NamesOfAnyScriptListSortAndOpen) {
     Entry("Games", "\xE5\xA4\xA9\xE5\xA4\x96.txt", "cjk");               // "天外"
     Entry("Games", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt", "cyrillic");  // "Игра"
     Entry("Games", "Star \xE2\x98\x86.txt", "star");
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    EXPECT_EQ(window.sections, (std::vector<std::string>{"Games", "\xE2\x98\x86 Star"}));
+    const Listing listing = List();
+    EXPECT_EQ(listing.sections, (std::vector<std::string>{"Games", "\xE2\x98\x86 Star"}));
     const std::vector<std::string> rows = {"Star \xE2\x98\x86.txt",
                                            "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.txt",
                                            "\xE5\xA4\xA9\xE5\xA4\x96.txt"};
-    EXPECT_EQ(window.rows, rows);
+    EXPECT_EQ(ListingRows(listing), rows);
+    ExpectRowsMatchPaths(listing, catalogue);
     for (const auto& [row, text] : {std::pair{0, "star"}, {1, "cyrillic"}, {2, "cjk"}}) {
-        window.selectedRow = row;
-        EXPECT_FALSE(catalogue.ShowEntry()) << row;
-        EXPECT_EQ(window.text, std::string(text) + "\n") << row;
+        const EntryRead read = catalogue.ReadEntry(row);
+        EXPECT_FALSE(read.failure) << row;
+        EXPECT_EQ(read.text, std::string(text) + "\n") << row;
     }
 }
 
 #ifndef _WIN32
 TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsItsName) {
     MakeFolder(root + "/Games/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in Windows-1251
-    EXPECT_FALSE(catalogue.RebuildCatalogue());
-    window.selectedRow = 0;
-    const std::optional<CatalogueFailure> failure = catalogue.ShowEntry();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(DisplayPath(failure->path), root + kSep + "Games" + kSep + "Папка");
+    List();
+    const EntryRead read = catalogue.ReadEntry(0);
+    ASSERT_TRUE(read.failure);
+    EXPECT_FALSE(read.text);
+    EXPECT_EQ(DisplayPath(read.failure->path), root + kSep + "Games" + kSep + "Папка");
 }
 #endif
 

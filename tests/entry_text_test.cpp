@@ -45,21 +45,21 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"StartsWithNul", "\0abc"s, ""}, NormalizeCase{"OnlyNuls", "\0\0\0"s, ""},
         NormalizeCase{"NulAfterLineEnd", "a\r\n\0b"s, "a\n"},
         NormalizeCase{"HighBytesKept", "\xC8\xE3\xF0\xE0\r\n", "\xC8\xE3\xF0\xE0\n"}),
-    testing::CaseName());
+    test_support::CaseName());
 
 class LoadEntryTest : public ::testing::Test {
 protected:
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
 };
 
 TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
     const std::string big(size_t{3} << 20, 'x');
-    testing::WriteBytes(temp / "big.txt", big);
+    test_support::WriteBytes(temp / "big.txt", big);
     const auto text = LoadEntryText(temp / "big.txt");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, big + "\n");
 
-    testing::WriteBytes(temp / "empty.txt", "");
+    test_support::WriteBytes(temp / "empty.txt", "");
     EXPECT_EQ(LoadEntryText(temp / "empty.txt"), std::optional<std::string>(""));
 
 #ifndef _WIN32
@@ -70,13 +70,13 @@ TEST_F(LoadEntryTest, ReadsRegularFilesAndLinksToThem) {
 
 TEST_F(LoadEntryTest, StopsReadingAtTheFirstNul) {
     // A sparse gigabyte: what follows the NUL is never shown, so it must not be read or held.
-    testing::WriteBytes(temp / "sparse.txt", std::string("cheat\0", 6));
+    test_support::WriteBytes(temp / "sparse.txt", std::string("cheat\0", 6));
     std::filesystem::resize_file(temp / "sparse.txt", std::uintmax_t{1} << 30);
     EXPECT_EQ(LoadEntryText(temp / "sparse.txt"), std::optional<std::string>("cheat\n"));
 }
 
 TEST_F(LoadEntryTest, RefusesEverythingThatIsNotARegularFileWithoutBlocking) {
-    testing::MakeFolder(temp / "folder");
+    test_support::MakeFolder(temp / "folder");
 #ifndef _WIN32
     ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0644), 0);
     std::filesystem::create_symlink(temp / "nowhere", temp / "dangling");

@@ -57,9 +57,9 @@ class FullTextDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         root = temp / "files";
-        testing::MakeFolder(root);
-        testing::MakeFolder(root + "/English");
-        testing::MakeFolder(root + "/Russian");
+        test_support::MakeFolder(root);
+        test_support::MakeFolder(root + "/English");
+        test_support::MakeFolder(root + "/Russian");
         Add("English/Alpha [USA], 'v1.1' \xE2\x98\x86.txt",
             "Alpha\r\nLevel Select: at the title press Up, Up, Down\r\n");
         Add("English/Bravo.txt", "5F636D4D+00000794+1F2E3D4C\nlevel\nselect\rlevel\r\nselect\n");
@@ -78,7 +78,7 @@ protected:
             "\xD1\x83\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBD\xD1\x8F\xFF!\rlevel select\r");
         // Valid UTF-8 ("АБ"), though its bytes would read as "РђР‘" in Windows-1251.
         Add("Russian/Golf.txt", "\xD0\x90\xD0\x91\n");
-        testing::MakeFolder(root + "/English/Hotel folder");
+        test_support::MakeFolder(root + "/English/Hotel folder");
         entries.emplace_back("English/Hotel folder");
         entries.emplace_back("English/Juliett removed.txt");
 #ifndef _WIN32
@@ -90,7 +90,7 @@ protected:
     }
 
     void Add(const std::string& path, std::string_view bytes) {
-        testing::WriteBytes(root + "/" + path, bytes);
+        test_support::WriteBytes(root + "/" + path, bytes);
         entries.push_back(path);
         texts.emplace_back(bytes);
     }
@@ -102,7 +102,7 @@ protected:
         return result;
     }
 
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
     std::string root;
     std::vector<std::string> entries;
     std::vector<std::string> texts;  // of the readable entries, which come first
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"1251ReadingOfAUtf8Text", "\xD1\x80\xD1\x92", {}},
         PhraseCase{"ReplacementForABadByte", "\xD1\x8F\xEF\xBF\xBD!", {kFoxtrot}},
         PhraseCase{"ByteOrderMarkIsNotText", "\xEF\xBB\xBF\xD0\xB2", {}}),
-    testing::CaseName());
+    test_support::CaseName());
 
 TEST_F(FullTextDatabase, CountsWhatCannotBeReadAndSkipsIt) {
     const FullTextResult result = Find("level select");
@@ -264,9 +264,9 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
                                               "\xEF\xBF\xBD", "a\xEF\xBF\xBD", "\xF0\x9F\x8E\xAE",
                                               "\xD1\x80\xD0\x82", "\xD0\xB2 ", "b\r", "\n"};
     std::mt19937 random(20240613);
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
     const std::string root = temp / "files";
-    testing::MakeFolder(root);
+    test_support::MakeFolder(root);
     std::vector<std::string> texts;
     std::vector<std::string> entries;
     for (int t = 0; t < 400; ++t) {
@@ -280,7 +280,7 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
         }
         texts.push_back(text);
         entries.push_back("text " + std::to_string(t));
-        testing::WriteBytes(root + "/" + entries.back(), text);
+        test_support::WriteBytes(root + "/" + entries.back(), text);
     }
     for (const std::string& phrase : phrases) {
         std::vector<int> shown;
@@ -300,14 +300,14 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
 
 // The real-shaped generator's output: one thread and several agree, and agree with the viewer.
 TEST(FullTextAgreement, OnARealShapedDatabase) {
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
     const std::string root = temp / "files";
-    testing::RealDatabase shape;
+    test_support::RealDatabase shape;
     shape.sections = 3;
     shape.entriesPerSection = 150;
     shape.largeEntries = 1;
     shape.largeEntryBytes = size_t{600} * 1024;
-    const std::vector<std::string> entries = testing::WriteRealDatabase(root, shape);
+    const std::vector<std::string> entries = test_support::WriteRealDatabase(root, shape);
     ASSERT_EQ(entries.size(), 450u);
     for (const std::string& phrase : {"level select"s,
                                       "\xD0\x92\xD0\xAB\xD0\x91\xD0\x9E\xD0\xA0"

@@ -22,6 +22,7 @@
 #include "directory.h"
 #include "entry_text.h"
 #include "full_text.h"
+#include "listing_rows.h"
 #include "temp_folder.h"
 #include "text_encoding.h"
 #include "wide_path.h"
@@ -31,9 +32,9 @@
 namespace varmelik {
 namespace {
 
-using testing::MakeFolder;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test_support::MakeFolder;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 struct SeparatorCase {
     std::string name;
@@ -69,7 +70,7 @@ const SeparatorCase kSeparatorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, TrailingSeparatorTest, ::testing::ValuesIn(kSeparatorCases),
-                         testing::CaseName());
+                         test_support::CaseName());
 
 struct JoinCase {
     std::string name;
@@ -94,7 +95,8 @@ const JoinCase kJoinCases[] = {
 #endif
     JoinCase{"FolderEndingInASeparator", "db" + kSep, "Sec", "db" + kSep + "Sec"}};
 
-INSTANTIATE_TEST_SUITE_P(Paths, JoinPathTest, ::testing::ValuesIn(kJoinCases), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, JoinPathTest, ::testing::ValuesIn(kJoinCases),
+                         test_support::CaseName());
 
 #ifdef _WIN32
 
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"ShareFolder", R"(\\?\UNC\server\share\db\Sec)", R"(\\server\share\db\Sec)"},
         DisplayCase{"PlainShareStays", R"(\\server\share\db)", R"(\\server\share\db)"},
         DisplayCase{"PlainStays", R"(C:\db\Sec)", R"(C:\db\Sec)"}),
-    testing::CaseName());
+    test_support::CaseName());
 
 std::wstring CurrentFolder() {
     return std::filesystem::current_path().wstring();
@@ -170,17 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendedCase{"UnderAShare", R"(\\server\share)", "Sec./x.",
                      LR"(\\?\UNC\server\share\Sec.\x.)"},
         ExtendedCase{"UnderARelativeFolder", "db", "Sec.", LR"(db\Sec.)"}),
-    testing::CaseName());
+    test_support::CaseName());
 
-std::vector<std::string> Rows(const Listing& listing) {
-    std::vector<std::string> rows;
-    for (const SharedGameNames& block : listing.games) {
-        for (size_t i = 0; i < block->Size(); ++i) {
-            rows.emplace_back(block->Name(i));
-        }
-    }
-    return rows;
-}
+using test_support::ListingRows;
 
 // A database deep enough that its sections' and entries' paths pass MAX_PATH, whose names Win32
 // would rewrite: each beside the name it would become, holding another text, so opening the wrong
@@ -207,7 +201,7 @@ protected:
     }
 
     void Add(const std::string& section, const std::string& name, const std::string& text) {
-        if (!std::filesystem::exists(testing::FixturePath(root + "/" + section))) {
+        if (!std::filesystem::exists(test_support::FixturePath(root + "/" + section))) {
             MakeFolder(root + "/" + section);
         }
         WriteBytes(root + "/" + section + "/" + name, text + " level select");
@@ -229,7 +223,7 @@ TEST_F(OddNamesDatabase, EveryNameIsListedAndOpensItsOwnFile) {
     ASSERT_FALSE(listing.failure);
     EXPECT_EQ(listing.sections, (std::vector<std::string>{"Dotted", "Dotted.", kLong}));
     EXPECT_EQ(listing.gameSections, listing.sections);
-    const std::vector<std::string> rows = Rows(listing);
+    const std::vector<std::string> rows = ListingRows(listing);
     ASSERT_EQ(rows.size(), entries.size());
     for (int row = 0; row < catalogue.EntryCount(); ++row) {
         const std::string entry = catalogue.EntryPaths()[static_cast<size_t>(row)];
@@ -279,7 +273,7 @@ class HeldForWritingTest : public OddNamesDatabase,
 
 TEST_P(HeldForWritingTest, EntryHeldOpenForWritingIsStillRead) {
     const std::string path = root + "/Dotted/Game";
-    const HANDLE writer = CreateFileW(testing::FixturePath(path).c_str(), GENERIC_WRITE,
+    const HANDLE writer = CreateFileW(test_support::FixturePath(path).c_str(), GENERIC_WRITE,
                                       GetParam().share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(LoadEntryText(path), std::optional<std::string>("plain level select\n"));
@@ -295,21 +289,21 @@ INSTANTIATE_TEST_SUITE_P(Writers, HeldForWritingTest,
                          ::testing::Values(WriterCase{"SharingRead", FILE_SHARE_READ},
                                            WriterCase{"SharingReadAndWrite",
                                                       FILE_SHARE_READ | FILE_SHARE_WRITE}),
-                         testing::CaseName());
+                         test_support::CaseName());
 
 TEST_F(OddNamesDatabase, AnEntryBeingReadNeverStandsInAnotherProgramsWay) {
     const std::string path = root + "/Dotted/Game";
     const EntryFile file(path);
     ASSERT_TRUE(file.IsOpen());
-    const HANDLE writer = CreateFileW(testing::FixturePath(path).c_str(), GENERIC_WRITE,
+    const HANDLE writer = CreateFileW(test_support::FixturePath(path).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "an editor saving it";
     CloseHandle(writer);
-    EXPECT_NE(DeleteFileW(testing::FixturePath(path).c_str()), 0) << "deleting it";
+    EXPECT_NE(DeleteFileW(test_support::FixturePath(path).c_str()), 0) << "deleting it";
 }
 
 TEST_F(OddNamesDatabase, TextsWhoseDataIsElsewhereAreSkippedByTheSearchButShownOnRequest) {
-    const std::wstring offline = testing::FixturePath(root + "/Dotted./Game.");
+    const std::wstring offline = test_support::FixturePath(root + "/Dotted./Game.");
     ASSERT_NE(SetFileAttributesW(offline.c_str(), FILE_ATTRIBUTE_OFFLINE), 0);
     const DWORD attributes = GetFileAttributesW(offline.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_OFFLINE) == 0) {
@@ -336,7 +330,7 @@ protected:
     }
     void TearDown() override {
         for (const std::string& path : made) {
-            const std::wstring wide = testing::FixturePath(path);
+            const std::wstring wide = test_support::FixturePath(path);
             if (DeleteFileW(wide.c_str()) == 0) {
                 RemoveDirectoryW(wide.c_str());
             }
@@ -373,9 +367,9 @@ TEST_F(DriveRootTest, ADriveRootListsAndReadsAsADatabase) {
     const Listing listing = catalogue.List({});
     ASSERT_FALSE(listing.failure);
     EXPECT_EQ(listing.sections, std::vector<std::string>{"Drive section"});
-    EXPECT_EQ(Rows(listing), (std::vector<std::string>{"Game.", "gone.txt"}));
+    EXPECT_EQ(ListingRows(listing), (std::vector<std::string>{"Game.", "gone.txt"}));
     EXPECT_EQ(catalogue.ReadEntry(0).text, std::optional<std::string>("dotted\n"));
-    DeleteFileW(testing::FixturePath(root.substr(0, 2) + "\\Drive section\\gone.txt").c_str());
+    DeleteFileW(test_support::FixturePath(root.substr(0, 2) + "\\Drive section\\gone.txt").c_str());
     const EntryRead gone = catalogue.ReadEntry(1);
     ASSERT_TRUE(gone.failure);
     EXPECT_EQ(gone.failure->path, root.substr(0, 2) + "\\Drive section\\gone.txt");

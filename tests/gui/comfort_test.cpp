@@ -14,7 +14,7 @@
 #include "gui_support.h"
 
 // Reading comfort and keyboard flow of the main window.
-class ComfortTest final : public QObject, public varmelik::testing::MainWindowFixture {
+class ComfortTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
     QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("textView"); }
@@ -44,7 +44,7 @@ private slots:
 
     void cleanup() {
         window_.reset();
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
         Finish();
     }
 

@@ -79,7 +79,7 @@ double GlyphContrast(const QImage& shot, const QRect& area) {
 
 }  // namespace
 
-class GameListTest final : public QObject, public varmelik::testing::MainWindowFixture {
+class GameListTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
     // A tester on `model` for the rest of the test: any broken rule fails the test.

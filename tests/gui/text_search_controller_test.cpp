@@ -5,29 +5,13 @@
 
 #include "Startup.h"
 #include "TextSearchController.h"
-#include "fake_window.h"
+#include "catalogue.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
 using varmelik::FullTextControl;
 using varmelik::FullTextResult;
 using varmelik::TextSearchController;
-
-namespace {
-
-// A listing of `count` games in one section, as a name search leaves it.
-varmelik::PathTable Listing(const std::string& root, int count) {
-    varmelik::testing::FakeWindow window;
-    for (int i = 0; i < count; ++i) {
-        varmelik::testing::WriteFile(QString::fromStdString(root) + u"/PC/Game %1.txt"_s.arg(i),
-                                     "text");
-    }
-    varmelik::testing::WindowedCatalogue catalogue(window, root);
-    [[maybe_unused]] const auto failure = catalogue.RebuildCatalogue();
-    return catalogue.EntryPaths();
-}
-
-}  // namespace
 
 // One search at a time off the interface thread; a cancelled one is never heard of again.
 class TextSearchControllerTest final : public QObject {
@@ -43,13 +27,20 @@ class TextSearchControllerTest final : public QObject {
 private slots:
     void initTestCase() {
         varmelik::PrepareApplication(QLocale(QLocale::Russian));
-        QVERIFY(QDir(dir_.path()).mkpath(u"PC"_s));
+        QVERIFY(QDir(dir_.path()).mkpath(u"Games"_s));
     }
 
     void init() { said_.clear(); }
 
     void foundGamesArriveAsSlotsOfTheListingSearched() {
-        const varmelik::PathTable listing = Listing(dir_.path().toStdString(), 3);
+        // A listing of three games in one section, as a name search leaves it.
+        for (int i = 0; i < 3; ++i) {
+            varmelik::test_support::WriteFile(dir_.path() + u"/Games/Game %1.txt"_s.arg(i), "text");
+        }
+        varmelik::Catalogue catalogue(dir_.path().toStdString());
+        QVERIFY(!catalogue.List({}).failure);
+        QCOMPARE(catalogue.EntryCount(), 3);
+        const varmelik::PathTable listing = catalogue.EntryPaths();
         std::vector<std::string> searched;
         TextSearchController search(
             dir_.path().toStdString(), Status(), nullptr,

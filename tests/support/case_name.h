@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 // Names each row of a parameterised test after its `name` field.
 struct CaseName {
@@ -14,4 +14,4 @@ struct CaseName {
     }
 };
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

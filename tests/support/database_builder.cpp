@@ -16,7 +16,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 namespace {
 
 // "Коды и советы" in Windows-1251: the texts are what a Russian section holds.
@@ -328,4 +328,4 @@ std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDa
     return entries;
 }
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

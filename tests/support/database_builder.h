@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 // Writes `bytes` to `path` exactly, creating nothing but the file itself.
 void WriteBytes(const std::string& path, std::string_view bytes);
@@ -45,4 +45,4 @@ struct RealDatabase {
 // "section/entry", in the order written.
 std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDatabase& shape);
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

@@ -30,20 +30,20 @@ int main(int argc, char** argv) {
     }
     try {
         if (real) {
-            varmelik::testing::RealDatabase shape;
+            varmelik::test_support::RealDatabase shape;
             shape.sections = std::atoi(argv[2]);
             shape.entriesPerSection = std::atoi(argv[3]);
             if (argc == 5) {
                 shape.largeEntries = std::atoi(argv[4]);
             }
-            varmelik::testing::WriteRealDatabase(argv[1], shape);
+            varmelik::test_support::WriteRealDatabase(argv[1], shape);
         } else {
-            varmelik::testing::SyntheticDatabase shape;
+            varmelik::test_support::SyntheticDatabase shape;
             shape.sections = std::atoi(argv[2]);
             shape.entriesPerSection = std::atoi(argv[3]);
             shape.needleEvery = argc == 5 ? std::atoi(argv[4]) : 0;
             shape.sharedPrefixNames = sharedPrefix;
-            varmelik::testing::WriteSyntheticDatabase(argv[1], shape);
+            varmelik::test_support::WriteSyntheticDatabase(argv[1], shape);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

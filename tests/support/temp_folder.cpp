@@ -14,7 +14,7 @@
 #include <algorithm>
 #endif
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 #ifdef _WIN32
 std::wstring FixturePath(const std::string& utf8) {
@@ -113,4 +113,4 @@ TempFolder::~TempFolder() {
 #endif
 }
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

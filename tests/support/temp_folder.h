@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 #ifdef _WIN32
 // A test's own path in the extended form, made without the catalogue's code: "/" read as "\",
@@ -27,4 +27,4 @@ private:
     std::string path_;
 };
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support
