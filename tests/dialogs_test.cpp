@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -18,10 +19,9 @@
 #include <vector>
 
 #include "AboutDialog.h"
-#include "CreditsDialog.h"
-#include "HistoryDialog.h"
 #include "NoticeDialog.h"
 #include "Startup.h"
+#include "TextWindow.h"
 #include "build_settings.h"
 
 using varmelik::ResourceText;
@@ -72,6 +72,44 @@ std::vector<QStringList> Blocks(const QStringList& lines) {
     return blocks;
 }
 
+// The information window that the program names `name` (its object name), built anew.
+std::unique_ptr<QDialog> MakeWindow(const QString& name) {
+    if (name == u"NoticeDialog") {
+        return std::make_unique<varmelik::NoticeDialog>();
+    }
+    if (name == u"AboutDialog") {
+        return std::make_unique<varmelik::AboutDialog>();
+    }
+    if (name == u"HistoryDialog") {
+        return std::make_unique<varmelik::TextWindow>(varmelik::TextWindow::kHistory);
+    }
+    if (name == u"CreditsDialog") {
+        return std::make_unique<varmelik::TextWindow>(varmelik::TextWindow::kCredits);
+    }
+    return nullptr;
+}
+
+const QString kWindowNames[] = {u"NoticeDialog"_s, u"HistoryDialog"_s, u"AboutDialog"_s,
+                                u"CreditsDialog"_s};
+
+// The About window's description, as the lines it was once set in, joined where they were split.
+QString Description() {
+    const QString lines[] = {
+        u"Varmelik Cheats v"_s + QString::fromUtf8(varmelik::kVersion) +
+            u" - это огромнейшая база чит-кодов для"_s,
+        u"игр различных платформ. На данный момент в программе "_s,
+        u"содержатся чит-коды для более 7500 игр 13 платформ на "_s,
+        u"русском и английском языках, поддерживаются следующие "_s,
+        u"платформы: мобильные (Android, iOS, Java), серии консолей "_s,
+        u"Xbox и PlayStation, а также PC, N-Gage и Flash."_s,
+    };
+    QStringList joined;
+    for (const QString& line : lines) {
+        joined << line.trimmed();
+    }
+    return joined.join(u' ');
+}
+
 // The first whole number in the line, or -1.
 int FirstNumber(const QString& line) {
     static const QRegularExpression kNumber(QStringLiteral("\\d+"));
@@ -89,10 +127,10 @@ private slots:
 
     void opensModalAndCloses_data();
     void opensModalAndCloses();
-    void labelsShowWholeText_data();
-    void labelsShowWholeText();
-    void addressesComeFromSettings_data();
-    void addressesComeFromSettings();
+    void labelsWrapAndFit_data();
+    void labelsWrapAndFit();
+    void labelsHoldTheirTexts_data();
+    void labelsHoldTheirTexts();
     void textViewShowsWholeText_data();
     void textViewShowsWholeText();
     void textIsThereAtFirstOpening_data();
@@ -123,10 +161,9 @@ private:
 
 void DialogsTest::initTestCase() {
     varmelik::PrepareApplication(QLocale(QLocale::Russian));
-    windows_.push_back(std::make_unique<varmelik::NoticeDialog>());
-    windows_.push_back(std::make_unique<varmelik::HistoryDialog>());
-    windows_.push_back(std::make_unique<varmelik::AboutDialog>());
-    windows_.push_back(std::make_unique<varmelik::CreditsDialog>());
+    for (const QString& name : kWindowNames) {
+        windows_.push_back(MakeWindow(name));
+    }
 }
 
 void DialogsTest::cleanup() {
@@ -220,59 +257,176 @@ void DialogsTest::opensModalAndCloses() {
     QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
 }
 
-void DialogsTest::labelsShowWholeText_data() {
+void DialogsTest::labelsWrapAndFit_data() {
     QTest::addColumn<QString>("window");
-    QTest::newRow("notice") << u"NoticeDialog"_s;
-    QTest::newRow("history") << u"HistoryDialog"_s;
-    QTest::newRow("about") << u"AboutDialog"_s;
-    QTest::newRow("credits") << u"CreditsDialog"_s;
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QPoint>("back");  // where "Назад" was designed to be
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("backText");
+    struct Row {
+        QString name;
+        QPoint back;
+        QString russian;
+        QString english;
+    };
+    const Row rows[] = {
+        {u"NoticeDialog"_s, {176, 128}, u"Внимание!"_s, u"Attention!"_s},
+        {u"HistoryDialog"_s, {368, 248}, u"История версий"_s, u"Version History"_s},
+        {u"AboutDialog"_s, {216, 262}, u"О программе..."_s, u"About..."_s},
+        {u"CreditsDialog"_s, {184, 264}, u"Благодарности"_s, u"Credits"_s},
+    };
+    for (const Row& row : rows) {
+        QTest::addRow("%s, Russian", qPrintable(row.name))
+            << row.name << QLocale(QLocale::Russian) << row.back << row.russian << u"Назад"_s;
+        QTest::addRow("%s, English", qPrintable(row.name))
+            << row.name << QLocale(QLocale::English) << row.back << row.english << u"Back"_s;
+    }
 }
 
-void DialogsTest::labelsShowWholeText() {
+void DialogsTest::labelsWrapAndFit() {
+    // Each window keeps its designed size in every language, its texts wrapping within it: every
+    // line of every label must be there in full, and no control may lie over another.
     QFETCH(QString, window);
-    QDialog* dialog = Window(window);
+    QFETCH(QLocale, language);
+    QFETCH(QPoint, back);
+    QFETCH(QString, title);
+    QFETCH(QString, backText);
+    const auto russianAgain =
+        qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+    varmelik::PrepareApplication(language);
+    const std::unique_ptr<QDialog> dialog = MakeWindow(window);
     QVERIFY(dialog != nullptr);
-    QStringList cut;
+
+    QStringList faults;
+    const auto fault = [&faults](const QWidget* widget, const QString& what) {
+        faults << widget->objectName() + u": "_s + what;
+    };
+    QSize client;
     RunModal(*dialog, Closing::Button, [&] {
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (label->text().isEmpty()) {
+        client = dialog->size();
+        QList<QRect> taken;
+        QStringList takenBy;
+        for (QWidget* widget : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!widget->isVisible()) {
                 continue;
             }
-            const int textWidth = label->fontMetrics().horizontalAdvance(label->text().trimmed());
-            if (textWidth > label->contentsRect().width() ||
-                !dialog->rect().contains(label->geometry())) {
-                cut << label->objectName();
+            const QRect place = widget->geometry();
+            if (!dialog->rect().contains(place)) {
+                fault(widget, u"outside the window"_s);
+            }
+            for (qsizetype i = 0; i < taken.size(); ++i) {
+                if (taken[i].intersects(place)) {
+                    fault(widget, u"over "_s + takenBy[i]);
+                }
+            }
+            taken << place;
+            takenBy << widget->objectName();
+
+            const auto* label = qobject_cast<QLabel*>(widget);
+            if (label == nullptr || label->text().isEmpty()) {
+                continue;
+            }
+            if (!label->wordWrap()) {
+                fault(label, u"does not wrap"_s);
+            }
+            if (label->heightForWidth(label->width()) > label->height()) {
+                fault(label,
+                      u"needs %1 px of height, has %2"_s.arg(label->heightForWidth(label->width()))
+                          .arg(label->height()));
+            }
+            // A word longer than the line would stick out at the right. (The height is the
+            // label's own measure above: the font's bounding boxes add a pixel of their own.)
+            const int width = label->contentsRect().width();
+            const int needed = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, width, 100000),
+                                                 int(label->alignment()) |
+                                                     (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                                 label->text())
+                                   .width();
+            if (needed > width) {
+                fault(label, u"text needs %1 px of width, has %2"_s.arg(needed).arg(width));
             }
         }
+        const auto* button = dialog->findChild<QPushButton*>(QStringLiteral("backButton"));
+        if (button == nullptr) {
+            faults << u"no backButton"_s;
+            return;
+        }
+        // "Назад" where it was designed, at the bottom right, 105 x 17, its caption in full.
+        if (button->geometry() != QRect(back, QSize(105, 17))) {
+            fault(button, u"at %1,%2, %3x%4"_s.arg(button->x())
+                              .arg(button->y())
+                              .arg(button->width())
+                              .arg(button->height()));
+        }
+        if (button->text() != backText) {
+            fault(button, u"says "_s + button->text());
+        }
+        if (button->fontMetrics().horizontalAdvance(button->text()) >
+            button->contentsRect().width()) {
+            fault(button, u"caption cut off"_s);
+        }
     });
-    QVERIFY2(cut.isEmpty(), qPrintable(u"cut off: "_s + cut.join(u", ")));
+    QCOMPARE(dialog->windowTitle(), title);
+    QCOMPARE(client, dialog->minimumSize());
+    QCOMPARE(client, dialog->maximumSize());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
 
-void DialogsTest::addressesComeFromSettings_data() {
+void DialogsTest::labelsHoldTheirTexts_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("monospaced");
     const QString mail = QString::fromUtf8(varmelik::kMail);
     const QString site = QString::fromUtf8(varmelik::kSiteUrl);
-    QTest::newRow("notice, mail") << u"NoticeDialog"_s << u"mailLabel"_s << u"e-mail: "_s + mail;
-    QTest::newRow("notice, site") << u"NoticeDialog"_s << u"Label5"_s
-                                  << u"Хотите больше? Посетите наш сайт: "_s + site;
-    QTest::newRow("about, mail") << u"AboutDialog"_s << u"Label7"_s << u"e-mail: "_s + mail;
-    QTest::newRow("about, site") << u"AboutDialog"_s << u"Label8"_s << u"web-сайт: "_s + site;
-    QTest::newRow("about, version")
-        << u"AboutDialog"_s << u"Label20"_s
-        << u"Varmelik Cheats v45.3 - это огромнейшая база чит-кодов для"_s;
+    const QString notice = u"NoticeDialog"_s;
+    const QString about = u"AboutDialog"_s;
+    // Lines that once stood one under the other are one paragraph, joined by a space.
+    QTest::newRow("notice, no guarantee")
+        << notice << u"disclaimerLabel"_s
+        << u"Мы не гарантируем, что тот или иной чит-код будет работать на всех версиях игры."_s
+        << false;
+    QTest::newRow("notice, recommend")
+        << notice << u"recommendLabel"_s << u"Понравилась программа? Посоветуйте друзьям! ;)"_s
+        << false;
+    QTest::newRow("notice, bug report")
+        << notice << u"bugReportLabel"_s << u"Нашли ошибку? Напишите нам!"_s << false;
+    QTest::newRow("notice, mail") << notice << u"mailLabel"_s << u"e-mail: "_s + mail << false;
+    QTest::newRow("notice, site") << notice << u"siteLabel"_s
+                                  << u"Хотите больше? Посетите наш сайт: "_s + site << false;
+    QTest::newRow("about, authors")
+        << about << u"authorsLabel"_s << u"Автор: Varmelik:\n-Артём Варламов\n-Илья Меликов"_s
+        << false;
+    QTest::newRow("about, mail") << about << u"mailLabel"_s << u"e-mail: "_s + mail << false;
+    QTest::newRow("about, site") << about << u"siteLabel"_s << u"web-сайт: "_s + site << false;
+    QTest::newRow("about, first release")
+        << about << u"firstReleaseLabel"_s << u"Дата создания первой версии: 13.03.11"_s << false;
+    QTest::newRow("about, last update")
+        << about << u"lastUpdateLabel"_s << u"Дата последнего обновления: 15.02.15"_s << false;
+    QTest::newRow("about, version") << about << u"descriptionLabel"_s << Description() << false;
+    QTest::newRow("about, rights")
+        << about << u"rightsLabel"_s << u"© 2011-2015 Varmelik. Все права защищены."_s << false;
+    QTest::newRow("history, heading")
+        << u"HistoryDialog"_s << u"headingLabel"_s << u"История версий"_s << false;
+    QTest::newRow("credits, heading")
+        << u"CreditsDialog"_s << u"headingLabel"_s
+        << u"Мы благодарим следующих людей за помощь в сборе чит-базы:"_s << true;
 }
 
-void DialogsTest::addressesComeFromSettings() {
+void DialogsTest::labelsHoldTheirTexts() {
     QFETCH(QString, window);
     QFETCH(QString, label);
     QFETCH(QString, text);
+    QFETCH(bool, monospaced);
     QDialog* dialog = Window(window);
     QVERIFY(dialog != nullptr);
     const auto* shown = dialog->findChild<QLabel*>(label);
     QVERIFY(shown != nullptr);
     QCOMPARE(shown->text(), text);
+    const QFontInfo font(shown->font());
+    QCOMPARE(font.fixedPitch(), monospaced);
+    QCOMPARE(font.pointSize(), 8);
 }
 
 void DialogsTest::textViewShowsWholeText_data() {
@@ -336,8 +490,7 @@ void DialogsTest::textIsThereAtFirstOpening() {
     QFETCH(bool, history);
     QFETCH(QString, path);
     const std::unique_ptr<QDialog> dialog =
-        history ? std::unique_ptr<QDialog>(new varmelik::HistoryDialog)
-                : std::unique_ptr<QDialog>(new varmelik::CreditsDialog);
+        MakeWindow(history ? u"HistoryDialog"_s : u"CreditsDialog"_s);
     auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
     QVERIFY(memo != nullptr);
     QString shown;
@@ -402,7 +555,7 @@ void DialogsTest::historyKeepsScrollPosition() {
 void DialogsTest::aboutShowsProgramIcon() {
     QDialog* dialog = Window(u"AboutDialog"_s);
     QVERIFY(dialog != nullptr);
-    const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picture"));
+    const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("pictureLabel"));
     QVERIFY(picture != nullptr);
     QVERIFY(!picture->pixmap().isNull());
 }
@@ -410,7 +563,7 @@ void DialogsTest::aboutShowsProgramIcon() {
 void DialogsTest::pictureClickShowsMessage() {
     QDialog* dialog = Window(u"AboutDialog"_s);
     QVERIFY(dialog != nullptr);
-    auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picture"));
+    auto* picture = dialog->findChild<QLabel*>(QStringLiteral("pictureLabel"));
     QVERIFY(picture != nullptr);
 
     QString text;

@@ -20,7 +20,7 @@ public:
 
 public slots:
     // A click on the program's picture: the easter-egg message.
-    void OpenSite();
+    void ShowEasterEgg();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

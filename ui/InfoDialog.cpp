@@ -1,8 +1,6 @@
 #include "InfoDialog.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -18,6 +16,8 @@ InfoDialog::InfoDialog(Placement placement, QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       placement_(placement) {
     setWindowOpacity(235.0 / 255);
+    // By type, so that it stays off the message boxes the window owns, which inherit its style.
+    setStyleSheet(QStringLiteral("varmelik--InfoDialog { background: white; }"));
 }
 
 void InfoDialog::GoBack() {
@@ -71,44 +71,6 @@ void InfoDialog::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     QDialog::showEvent(event);
-}
-
-namespace {
-
-std::function<QString()>& NextFolderAnswer() {
-    static std::function<QString()> answer;
-    return answer;
-}
-
-std::function<void(const QMessageBox&)>& NextBoxAnswer() {
-    static std::function<void(const QMessageBox&)> answer;
-    return answer;
-}
-
-}  // namespace
-
-void SetNextFolderAnswer(std::function<QString()> answer) {
-    NextFolderAnswer() = std::move(answer);
-}
-
-QString AskForFolder(QWidget* parent, const QString& title) {
-    if (const auto& answer = NextFolderAnswer()) {
-        return answer();
-    }
-    return QFileDialog::getExistingDirectory(parent, title);
-}
-
-void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer) {
-    NextBoxAnswer() = std::move(answer);
-}
-
-void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    if (const auto& answer = NextBoxAnswer()) {
-        answer(box);
-        return;
-    }
-    box.exec();
 }
 
 QString ResourceText(const QString& path) {

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QString>
-
-#include <functional>
 
 class QPlainTextEdit;
 
 namespace varmelik {
 
-// What the four information windows share: a tool-window frame with a close box only, a fixed
-// size, translucency, and a "Назад" button that ends the modal loop. They are built once and
-// hidden between openings, so a scrolled text stays where the user left it. A long text is put
-// into its view on the first opening, not at start-up, where it would delay the main window.
+// What the four information windows share: a tool-window frame with a close box only, a white
+// background, a fixed size, translucency, and a "Назад" button that ends the modal loop. They are
+// built once and hidden between openings, so a scrolled text stays where the user left it. A long
+// text is put into its view on the first opening, not at start-up, where it would delay the main
+// window.
 class InfoDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoDialog)
@@ -27,8 +25,8 @@ public slots:
     void GoBack();
 
 protected:
-    // Call once the form is set up: fixes the size to the designed one and wires "Назад"
-    // (backButton) to close the window.
+    // Call once the form is set up and sized: fixes the size to the designed one and wires
+    // "Назад" (backButton) to close the window.
     void FinishSetup();
     // A read-only text whose selection stays visible when the focus moves to the button, and in
     // which Enter does nothing (it would otherwise press "Назад", the default button).
@@ -46,20 +44,5 @@ private:
 
 // A text resource without the final line end, which would show as an empty last line.
 QString ResourceText(const QString& path);
-
-// A message box with an OK button, captioned with the program's title; returns once closed.
-void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
-
-// The system's folder dialog: the folder chosen, or an empty string when the user cancelled.
-QString AskForFolder(QWidget* parent, const QString& title);
-
-// For tests, which cannot click into a modal loop they are blocked in: while `answer` is set,
-// AskForFolder returns what it returns instead of showing the dialog.
-void SetNextFolderAnswer(std::function<QString()> answer);
-
-// For tests, which cannot click into a modal loop they are blocked in: while `answer` is set,
-// every box ShowTitledBox builds is handed to it instead of being shown, and counts as read and
-// closed with OK. An empty function shows boxes again.
-void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer);
 
 }  // namespace varmelik

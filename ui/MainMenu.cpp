@@ -9,7 +9,7 @@
 
 #include "DatabaseFolder.h"
 #include "FileNames.h"
-#include "InfoDialog.h"
+#include "MessageBoxes.h"
 #include "SlowFolders.h"
 #include "build_settings.h"
 #include "text_encoding.h"

@@ -27,9 +27,9 @@ using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
 
 struct Dialogs {
     DialogMaker notice;   // NoticeDialog
-    DialogMaker history;  // HistoryDialog
+    DialogMaker history;  // TextWindow::kHistory
     DialogMaker about;    // AboutDialog
-    DialogMaker credits;  // CreditsDialog
+    DialogMaker credits;  // TextWindow::kCredits
 };
 
 // What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder,
@@ -59,8 +59,8 @@ public slots:
     void ShowAbout();        // "О программе": AboutDialog
     void OpenProductPage();  // "Сайт программы"
     void ShowNotice();       // "Внимание!": the no-guarantee notice, NoticeDialog
-    void ShowHistory();      // "История версий": HistoryDialog
-    void ShowCredits();      // "Благодарности": CreditsDialog
+    void ShowHistory();      // "История версий": TextWindow::kHistory
+    void ShowCredits();      // "Благодарности": TextWindow::kCredits
 
 private:
     struct InfoWindow {

@@ -10,8 +10,8 @@ NoticeDialog::NoticeDialog(QWidget* parent)
     ui_->setupUi(this);
     FinishSetup();
     ui_->mailLabel->setText(QStringLiteral("e-mail: ") + QString::fromUtf8(kMail));
-    ui_->Label5->setText(QStringLiteral("Хотите больше? Посетите наш сайт: ") +
-                         QString::fromUtf8(kSiteUrl));
+    ui_->siteLabel->setText(QStringLiteral("Хотите больше? Посетите наш сайт: ") +
+                            QString::fromUtf8(kSiteUrl));
 }
 
 NoticeDialog::~NoticeDialog() = default;

@@ -1,6 +1,7 @@
 #include "FindBar.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +14,49 @@
 
 namespace varmelik {
 
-FindBar::FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status,
-                 TextView* view)
-    : QObject(bar), bar_(bar), edit_(edit), everywhere_(everywhere), status_(status), view_(view) {
+FindBar::FindBar(QWidget* parent)
+    : QFrame(parent),
+      edit_(new QLineEdit(this)),
+      everywhere_(new QCheckBox(tr("Во всех играх"), this)),
+      status_(new QLabel(this)) {
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+
+    auto* label = new QLabel(tr("Найти:"), this);
+    label->setObjectName(QStringLiteral("findLabel"));
+    label->setBuddy(edit_);
+    edit_->setObjectName(QStringLiteral("findEdit"));
+    edit_->setFixedWidth(150);
+    edit_->setAccessibleName(tr("Найти в тексте"));
+    edit_->setToolTip(
+        tr("Enter или F3 — следующее совпадение, Shift+Enter или Shift+F3 — "
+           "предыдущее, Esc — закрыть"));
+    everywhere_->setObjectName(QStringLiteral("findEverywhere"));
+    everywhere_->setAccessibleName(everywhere_->text());
+    everywhere_->setToolTip(
+        tr("Enter — найти игры, в тексте которых есть эти слова "
+           "(Ctrl+Shift+F); Esc — прервать поиск"));
+    status_->setObjectName(QStringLiteral("findStatus"));
+    // The status takes what room is left and is cut there: the bar keeps its size.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(5, 2, 5, 2);
+    layout->setSpacing(6);
+    layout->addWidget(label);
+    layout->addWidget(edit_);
+    layout->addWidget(everywhere_);
+    layout->addWidget(status_, 1);
+
     edit_->installEventFilter(this);
-    view_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
+    hide();
+}
+
+void FindBar::Attach(TextView* view) {
+    view_ = view;
+    view_->installEventFilter(this);
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
 }
 
@@ -33,20 +71,20 @@ void FindBar::AddShortcuts(QWidget* window) {
 }
 
 bool FindBar::IsOpen() const {
-    return bar_->isVisible();
+    return isVisible();
 }
 
 void FindBar::Open(bool everywhere) {
     everywhere_->setChecked(everywhere);
-    view_->ReserveBottom(view_->geometry().bottom() - bar_->geometry().top() + 1);
-    bar_->show();
-    bar_->raise();
+    view_->ReserveBottom(view_->geometry().bottom() - geometry().top() + 1);
+    show();
+    raise();
     edit_->setFocus(Qt::ShortcutFocusReason);
     edit_->selectAll();
 }
 
 void FindBar::Close() {
-    bar_->hide();
+    hide();
     view_->ReserveBottom(0);
     status_->clear();
     view_->setExtraSelections({});
@@ -64,8 +102,8 @@ void FindBar::Previous() {
 
 void FindBar::Place() {
     // At the view's bottom right, clear of its scroll bar.
-    const QRect view(view_->mapTo(bar_->parentWidget(), QPoint(0, 0)), view_->size());
-    bar_->move(view.right() - 18 - bar_->width(), view.bottom() - 2 - bar_->height());
+    const QRect view(view_->mapTo(parentWidget(), QPoint(0, 0)), view_->size());
+    move(view.right() - 18 - width(), view.bottom() - 2 - height());
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
@@ -84,7 +122,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QObject::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
 
 void FindBar::FindFirst(const QString& term) {

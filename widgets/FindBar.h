@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include <QFrame>
 #include <QString>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QWidget;
 
 namespace varmelik {
 
@@ -17,15 +16,20 @@ class TextView;
 // ignored, as readers expect. While the bar is open, the view keeps the strip under it free, so a
 // match is never hidden behind the bar. With "Во всех играх" checked, Enter asks for the phrase
 // in every listed game's text instead (EverywhereRequested); F3 still finds within the text.
-// The bar floats over the view's bottom right corner and follows it when the view moves.
-class FindBar final : public QObject {
+// The bar floats over the view's bottom right corner and follows it when the view moves. It
+// starts closed, at the size its form gives it.
+class FindBar final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindBar)
 public:
     // Highlighting is for the eye; a text with more matches shows the first ones only.
     static constexpr int kMaxHighlights = 2000;
 
-    FindBar(QWidget* bar, QLineEdit* edit, QCheckBox* everywhere, QLabel* status, TextView* view);
+    explicit FindBar(QWidget* parent = nullptr);
+
+    // The text view to find in, which the bar floats over from its own parent. Called once,
+    // before anything else.
+    void Attach(TextView* view);
 
     // Ctrl+F, Ctrl+Shift+F (with "Во всех играх"), F3 and Shift+F3 anywhere in `window`.
     void AddShortcuts(QWidget* window);
@@ -52,12 +56,13 @@ private:
     void Place();
     void Highlight();
 
-    QWidget* bar_;
     QLineEdit* edit_;
     QCheckBox* everywhere_;
     QLabel* status_;
-    TextView* view_;
+    TextView* view_ = nullptr;
     QString highlighted_;
 };
 
 }  // namespace varmelik
+
+using varmelik::FindBar;

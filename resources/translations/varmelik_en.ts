@@ -13,28 +13,6 @@
     </message>
 </context>
 <context>
-    <name>CreditsDialog</name>
-    <message>
-        <source>Благодарности</source>
-        <translation>Credits</translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation>Back</translation>
-    </message>
-</context>
-<context>
-    <name>HistoryDialog</name>
-    <message>
-        <source>История версий</source>
-        <translation>Version History</translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation>Back</translation>
-    </message>
-</context>
-<context>
     <name>MainWindow</name>
     <message>
         <source>Разделы:</source>
@@ -83,26 +61,6 @@
     <message>
         <source>Текст чит-кодов</source>
         <translation>Cheat codes</translation>
-    </message>
-    <message>
-        <source>Найти:</source>
-        <translation>Find:</translation>
-    </message>
-    <message>
-        <source>Найти в тексте</source>
-        <translation>Find in text</translation>
-    </message>
-    <message>
-        <source>Enter или F3 — следующее совпадение, Shift+Enter или Shift+F3 — предыдущее, Esc — закрыть</source>
-        <translation>Enter or F3: next match; Shift+Enter or Shift+F3: previous; Esc: close</translation>
-    </message>
-    <message>
-        <source>Во всех играх</source>
-        <translation>In all games</translation>
-    </message>
-    <message>
-        <source>Enter — найти игры, в тексте которых есть эти слова (Ctrl+Shift+F); Esc — прервать поиск</source>
-        <translation>Enter: find the games whose text holds these words (Ctrl+Shift+F); Esc: stop the search</translation>
     </message>
     <message>
         <source>Найти игры, в названии которых есть этот текст, заглавными или строчными буквами</source>
@@ -165,6 +123,13 @@
     </message>
 </context>
 <context>
+    <name>TextWindow</name>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
     <name>varmelik::ErrorReport</name>
     <message>
         <source>Невозможно открыть папку %1</source>
@@ -188,6 +153,26 @@
     <message>
         <source>не найдено</source>
         <translation>not found</translation>
+    </message>
+    <message>
+        <source>Во всех играх</source>
+        <translation>In all games</translation>
+    </message>
+    <message>
+        <source>Найти:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>Найти в тексте</source>
+        <translation>Find in text</translation>
+    </message>
+    <message>
+        <source>Enter или F3 — следующее совпадение, Shift+Enter или Shift+F3 — предыдущее, Esc — закрыть</source>
+        <translation>Enter or F3: next match; Shift+Enter or Shift+F3: previous; Esc: close</translation>
+    </message>
+    <message>
+        <source>Enter — найти игры, в тексте которых есть эти слова (Ctrl+Shift+F); Esc — прервать поиск</source>
+        <translation>Enter: find the games whose text holds these words (Ctrl+Shift+F); Esc: stop the search</translation>
     </message>
 </context>
 <context>
@@ -274,6 +259,17 @@
             <numerusform>found in %n game</numerusform>
             <numerusform>found in %n games</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::TextWindow</name>
+    <message>
+        <source>История версий</source>
+        <translation>Version History</translation>
+    </message>
+    <message>
+        <source>Благодарности</source>
+        <translation>Credits</translation>
     </message>
 </context>
 </TS>
