@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <exception>
+
 #include "ErrorReport.h"
 
 namespace varmelik {
@@ -12,7 +14,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportException(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        qCritical("An exception escaped an event handler: %s",
+                  qUtf8Printable(ExceptionMessage(error)));
+        ReportException(error);
     }
     return false;
 }

@@ -4,9 +4,9 @@
 
 namespace varmelik {
 
-// The program's application object. An exception that escapes an event handler (a slot, a
-// rebuild, a paint) is caught where the event loop hands out events: the error box reports it
-// and the program goes on with its windows and their data as they are.
+// The program's application object. Every call of ours that can fail is guarded where it is
+// made; notify only keeps a last resort for an exception out of a handler we did not write, which
+// Qt does not support: it is logged and shown in the error box, and the program goes on.
 class Application final : public QApplication {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Application)

@@ -24,16 +24,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "AboutDialog.h"
-#include "CreditsDialog.h"
 #include "DatabaseFolder.h"
+#include "ErrorReport.h"
 #include "FileNames.h"
-#include "HistoryDialog.h"
-#include "InfoDialog.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "NoticeDialog.h"
+#include "TextWindow.h"
 #include "build_settings.h"
 
 namespace varmelik {
@@ -222,13 +223,19 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
             break;
     }
 
-    MainWindow window(choice.root, choice.label);
+    MainWindow window;
     window.AttachDialogs({
         [] { return std::make_unique<NoticeDialog>(); },
-        [] { return std::make_unique<HistoryDialog>(); },
+        [] { return std::make_unique<TextWindow>(TextWindow::kHistory); },
         [] { return std::make_unique<AboutDialog>(); },
-        [] { return std::make_unique<CreditsDialog>(); },
+        [] { return std::make_unique<TextWindow>(TextWindow::kCredits); },
     });
+    if (const std::optional<CatalogueFailure> failure = window.Open(choice.root, choice.label)) {
+        ShowTitledBox(nullptr, QMessageBox::Information, FailureText(*failure, choice.label));
+        return 1;
+    }
+    // A database lost while running has been reported: the event loop ends with status 1.
+    QObject::connect(&window, &MainWindow::DatabaseLost, &app, [] { QCoreApplication::exit(1); });
     // Centred on the primary screen when first shown.
     window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

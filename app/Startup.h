@@ -38,8 +38,9 @@ struct StartupChoice {
 StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd);
 
 // The program from its first window to its exit status: reads the command line (see
-// ResolveDatabase), builds the main window (which scans the database, or ends the
-// process with status 1 when it cannot be opened), shows the main window and runs the event loop.
+// ResolveDatabase), builds the main window and opens the database in it; one that cannot be
+// opened is reported and the status is 1. Otherwise shows the main window and runs the event
+// loop until it is closed, or with status 1 once the database is lost while running.
 // The interface speaks the default locale's language: the system's, unless QLocale::setDefault
 // chose another. Returns the event loop's status: 0 once the main window is closed or "Выход" is
 // chosen.

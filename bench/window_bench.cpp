@@ -31,7 +31,8 @@ void Settle() {
 }
 
 std::unique_ptr<varmelik::MainWindow> ShownWindow(const std::string& root) {
-    auto window = std::make_unique<varmelik::MainWindow>(QString::fromStdString(root));
+    auto window = std::make_unique<varmelik::MainWindow>();
+    window->Open(QString::fromStdString(root));
     window->show();
     Settle();
     return window;
@@ -127,7 +128,7 @@ std::string LargeEntryRoot() {
         const std::string path = root + "/Large/" + entry.name;
         if (!std::filesystem::exists(path)) {
             std::filesystem::create_directories(root + "/Large");
-            varmelik::testing::WriteBytes(path, entry.make());
+            varmelik::test_support::WriteBytes(path, entry.make());
         }
     }
     return root;

@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
-#include "InfoDialog.h"
+#include "MessageBoxes.h"
 #include "text_encoding.h"
 
 namespace varmelik {
@@ -44,11 +42,6 @@ void ReportException(const std::exception_ptr& error) {
     } catch (...) {
         // Nothing is left to tell the user with; the program goes on.
     }
-}
-
-void EndProgramNow(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
 }
 
 }  // namespace varmelik

@@ -19,8 +19,4 @@ QString ExceptionMessage(const std::exception_ptr& error);
 // Shows the error box for a failure caught on the interface thread; never throws.
 void ReportException(const std::exception_ptr& error);
 
-// Ends the process at once with `status`, after flushing the standard streams. No destructors run,
-// so nothing of a half-built window is torn down on the way out.
-[[noreturn]] void EndProgramNow(int status);
-
 }  // namespace varmelik

@@ -14,6 +14,7 @@
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "InfoDialog.h"
+#include "MessageBoxes.h"
 #include "SlowFolders.h"
 #include "TextForDisplay.h"
 #include "directory.h"
@@ -29,16 +30,8 @@ std::string ToNameBytes(const QString& text) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& root, QWidget* parent)
-    : MainWindow(FileNameBytes(root).toStdString(), DisplayPath(FileNameBytes(root).toStdString()),
-                 parent) {}
-
-MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
-    : QMainWindow(parent),
-      ui_(std::make_unique<Ui::MainWindow>()),
-      root_(root),
-      label_(std::move(label)),
-      catalogue_(std::move(root)) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
     ui_->setupUi(this);
     // Opens at the designed size (the central widget's minimum); the user may enlarge it, and
     // drag the divider. The list takes a third of any width gained and the text view the rest.
@@ -57,9 +50,8 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     ui_->textView->document()->setDefaultTextOption(centred);
     entryText_ = new SlicedText(ui_->textView);
     ShowWelcome();
-    ShowDatabaseFolder();
-    finder_ = new FindBar(ui_->findBar, ui_->findEdit, ui_->findEverywhere, ui_->findStatus,
-                          ui_->textView);
+    finder_ = ui_->findBar;
+    finder_->Attach(ui_->textView);
     ui_->gameList->SetEmptyMessage(tr("Ничего не найдено"));
     // Down from the search box moves into a non-empty list and selects its first game.
     connect(ui_->searchBox, &SearchBox::DownPressed, this, [this] {
@@ -70,14 +62,18 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     });
     AddShortcuts();
 
-    textSearch_ = new TextSearchController(
-        root_, [this](const QString& text) { finder_->SetStatus(text); }, this);
     connect(finder_, &FindBar::EverywhereRequested, this, [this](const QString& phrase) {
+        if (!database_) {
+            return;
+        }
         searchedPhrase_ = phrase;
         phraseListed_ = false;
-        textSearch_->Start(nameListing_, nameListingCount_, phrase);
+        try {
+            database_->TextSearch().Start(nameListing_, nameListingCount_, phrase);
+        } catch (...) {
+            ReportException(std::current_exception());
+        }
     });
-    connect(textSearch_, &TextSearchController::Found, this, &MainWindow::ListFoundGames);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
         // A game found by its text opens on the first match.
         if (phraseListed_) {
@@ -93,11 +89,69 @@ MainWindow::MainWindow(std::string root, std::string label, QWidget* parent)
     menu_ = new MainMenu(this, *ui_);
     connect(menu_, &MainMenu::FolderChosen, this, &MainWindow::OpenFolder);
     setAcceptDrops(true);
-
-    ListOnOpening();
 }
 
 MainWindow::~MainWindow() = default;
+
+std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {
+    std::unique_ptr<OpenDatabase> database = MakeDatabase(std::move(root), std::move(label));
+    const std::optional<Listing> listing =
+        ListGuarded(*database, {std::nullopt, appliedSearch_, NameMatch::ExactCase});
+    if (listing && listing->failure) {
+        return listing->failure;
+    }
+    // After an exception the database is open all the same, with nothing listed yet: the next
+    // search lists it again.
+    Install(std::move(database), listing ? *listing : Listing{});
+    return std::nullopt;
+}
+
+std::optional<CatalogueFailure> MainWindow::Open(const QString& root) {
+    std::string bytes = FileNameBytes(root).toStdString();
+    std::string label = DisplayPath(bytes);
+    return Open(std::move(bytes), std::move(label));
+}
+
+const Catalogue& MainWindow::Entries() const {
+    static const Catalogue none;
+    return database_ ? database_->Entries() : none;
+}
+
+bool MainWindow::TextSearchRunning() const {
+    return database_ && database_->TextSearch().Running();
+}
+
+std::unique_ptr<OpenDatabase> MainWindow::MakeDatabase(std::string root, std::string label) {
+    auto database =
+        std::make_unique<OpenDatabase>(std::move(root), std::move(label),
+                                       [this](const QString& text) { finder_->SetStatus(text); });
+    connect(&database->TextSearch(), &TextSearchController::Found, this,
+            &MainWindow::ListFoundGames);
+    return database;
+}
+
+std::optional<Listing> MainWindow::ListGuarded(OpenDatabase& database, const ListingQuery& query) {
+    try {
+        return database.List(query);
+    } catch (...) {
+        ReportException(std::current_exception());
+        return std::nullopt;
+    }
+}
+
+void MainWindow::Install(std::unique_ptr<OpenDatabase> database, const Listing& listing) {
+    if (database_) {
+        database_->TextSearch().Cancel();
+    }
+    database_ = std::move(database);
+    // The welcome text must not mark the last text search's phrase once loaded.
+    phraseListed_ = false;
+    // Filled again from the listing, as at start-up.
+    ui_->sectionChooser->Reset();
+    ShowDatabaseFolder();
+    ShowWelcome();
+    ShowNameListing(listing);
+}
 
 void MainWindow::ShowWelcome() {
     entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
@@ -105,10 +159,10 @@ void MainWindow::ShowWelcome() {
 
 void MainWindow::ShowDatabaseFolder() {
     ui_->sectionChooser->setToolTip(QDir::toNativeSeparators(QDir::cleanPath(
-        QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(root_))))));
+        QDir::current().absoluteFilePath(QString::fromStdString(DisplayPath(database_->Root()))))));
 }
 
-bool MainWindow::OpenFolder(const QByteArray& folder) {
+bool MainWindow::OpenFolder(const QByteArray& folder) try {
     struct Probe {
         DatabaseFolder database;
         bool opened = false;
@@ -124,27 +178,32 @@ bool MainWindow::OpenFolder(const QByteArray& folder) {
     if (!probe) {
         return false;
     }
-    const DatabaseFolder& database = probe->database;
+    const DatabaseFolder& found = probe->database;
+    std::optional<CatalogueFailure> failure;
     if (!probe->opened) {
-        ShowTitledBox(
-            this, QMessageBox::Information,
-            FailureText({CatalogueFailure::Kind::RootUnreadable, database.root}, database.label));
+        failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, found.root};
+    }
+    std::unique_ptr<OpenDatabase> database = MakeDatabase(found.root, found.label);
+    std::optional<Listing> listing;
+    if (!failure) {
+        // All sections, as the chooser is filled afresh; the search text stays.
+        listing = ListGuarded(*database, {std::nullopt, appliedSearch_, NameMatch::ExactCase});
+        if (!listing) {
+            return false;
+        }
+        // A folder may go between the probe and the listing.
+        failure = listing->failure;
+    }
+    if (failure) {
+        ShowTitledBox(this, QMessageBox::Information, FailureText(*failure, found.label));
         return false;
     }
-    textSearch_->Cancel();
-    // The welcome text must not mark the last text search's phrase once loaded.
-    phraseListed_ = false;
-    textSearch_->SetRoot(database.root);
-    catalogue_ = Catalogue(database.root);
-    root_ = database.root;
-    label_ = database.label;
-    // Filled again by the rebuild, as at start-up.
-    ui_->sectionChooser->Reset();
-    ShowDatabaseFolder();
-    ShowWelcome();
-    RebuildNames(NameMatch::ExactCase);
+    Install(std::move(database), *listing);
     RecentFolders::Add(folder);
     return true;
+} catch (...) {
+    ReportException(std::current_exception());
+    return false;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -161,10 +220,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
     }
 }
 
-void MainWindow::ListOnOpening() {
-    Rebuild();
-}
-
 void MainWindow::Search() {
     Rebuild();
 }
@@ -175,18 +230,27 @@ void MainWindow::Rebuild() {
 }
 
 void MainWindow::RebuildNames(NameMatch match) {
-    // Any name search ends a search in the texts.
-    textSearch_->Cancel();
-    phraseListed_ = false;
-    nameListing_ = PathTable(0);
-    nameListingCount_ = 0;
-    const Listing listing = catalogue_.List(Query(match));
-    if (listing.failure) {
-        Report(*listing.failure);
+    if (!database_) {
+        return;
     }
+    // Any name search ends a search in the texts.
+    database_->TextSearch().Cancel();
+    phraseListed_ = false;
+    const std::optional<Listing> listing = ListGuarded(*database_, Query(match));
+    if (!listing) {
+        return;
+    }
+    if (listing->failure) {
+        Report(*listing->failure);
+        return;
+    }
+    ShowNameListing(*listing);
+}
+
+void MainWindow::ShowNameListing(const Listing& listing) {
     ShowListing(listing);
-    nameListing_ = catalogue_.EntryPaths();
-    nameListingCount_ = catalogue_.EntryCount();
+    nameListing_ = database_->Entries().EntryPaths();
+    nameListingCount_ = database_->Entries().EntryCount();
     foldedMatchCount_ = listing.foldedMatchCount;
     OfferOtherCase();
 }
@@ -221,7 +285,12 @@ void MainWindow::OfferOtherCase() {
 }
 
 void MainWindow::ListFoundGames(const PathTable& listing, const std::vector<int>& matches) {
-    ShowListing(catalogue_.ListEntries(listing, matches));
+    try {
+        ShowListing(database_->ListEntries(listing, matches));
+    } catch (...) {
+        ReportException(std::current_exception());
+        return;
+    }
     phraseListed_ = true;
     ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->caseOffer->hide();
@@ -257,14 +326,25 @@ void MainWindow::ChooseSection() {
 }
 
 void MainWindow::ShowEntry() {
-    EntryRead read = catalogue_.ReadEntry(ui_->gameList->SelectedRow());
-    if (read.failure) {
-        Report(*read.failure);
-    } else if (read.text) {
-        QString shown = DecodeForView(*read.text);
-        read.text.reset();  // the bytes go once decoded: an entry may take megabytes
-        entryText_->Show(std::move(shown));
+    if (!database_) {
+        return;
     }
+    QString shown;
+    try {
+        EntryRead read = database_->ReadEntry(ui_->gameList->SelectedRow());
+        if (read.failure) {
+            Report(*read.failure);
+            return;
+        }
+        if (!read.text) {
+            return;
+        }
+        shown = DecodeForView(*read.text);
+    } catch (...) {
+        ReportException(std::current_exception());
+        return;
+    }
+    entryText_->Show(std::move(shown));
 }
 
 void MainWindow::AttachDialogs(const Dialogs& dialogs) {
@@ -283,7 +363,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             case Qt::Key_Escape:
                 // Esc stops a search in the texts, then closes the find bar; only then does it
                 // clear the search.
-                if (textSearch_->Cancel()) {
+                if (database_ && database_->TextSearch().Cancel()) {
                     return;
                 }
                 if (finder_->IsOpen()) {
@@ -301,14 +381,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::Report(const CatalogueFailure& failure) {
     if (failure.kind == CatalogueFailure::Kind::EntryUnreadable) {
-        ShowTitledBox(this, QMessageBox::Critical, FailureText(failure, label_));
+        ShowTitledBox(this, QMessageBox::Critical, FailureText(failure, database_->Label()));
         return;
     }
-    // Without its database the program cannot go on; it ends inside the rebuild, before anything
-    // else happens, also while the window is being built.
+    // Without its database the program cannot go on: whoever runs the window ends it.
     ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Information,
-                  FailureText(failure, label_));
-    EndProgramNow(1);
+                  FailureText(failure, database_->Label()));
+    emit DatabaseLost();
 }
 
 }  // namespace varmelik

@@ -10,16 +10,21 @@
 // (the find bar's "Во всех играх") looks through the games of the last name listing on a worker
 // thread (TextSearchController) and lists those found; the find bar (FindBar) places itself and
 // has its own shortcuts. The menus' other items are MainMenu's; a folder chosen there or dropped
-// on the window replaces the database (OpenFolder). The catalogue has no Qt: every
-// name it hands over is the file system's bytes.
+// on the window replaces the database (OpenFolder). The open database is one value
+// (OpenDatabase), replaced whole. The catalogue has no Qt: every name it hands over is the file
+// system's bytes. Every call into it is guarded where it is made: what it throws is reported and
+// the list, the path table and the text stay as they were.
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "FindBar.h"
 #include "GameListView.h"
 #include "MainMenu.h"
+#include "OpenDatabase.h"
 #include "SlicedText.h"
 #include "TextSearchController.h"
 #include "catalogue.h"
@@ -39,24 +44,33 @@ public:
     static constexpr QSize kDesignedClient{849, 587};
     static constexpr int kDesignedListWidth = 281;
 
-    // Builds the window hidden and fills it from the database under `root` (ListOnOpening); when
-    // the root cannot be opened, shows the message and ends the process with status 1.
-    explicit MainWindow(const QString& root = QStringLiteral("files"), QWidget* parent = nullptr);
-    // The same on a root given as bytes; `label` names it in that message.
-    MainWindow(std::string root, std::string label, QWidget* parent = nullptr);
+    // Builds the window, hidden and without a database: Open gives it one.
+    explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Opens the database under `root` and lists it whole: the window's first listing. `label`
+    // names the folder in messages. A root that cannot be opened is returned and the window stays
+    // as it was; an exception in the listing is reported and leaves the database open with
+    // nothing listed.
+    std::optional<CatalogueFailure> Open(std::string root, std::string label);
+    // The same on a root given as text.
+    std::optional<CatalogueFailure> Open(const QString& root = QStringLiteral("files"));
+
     void AttachDialogs(const Dialogs& dialogs);
-    const Catalogue& Entries() const { return catalogue_; }
+    // The open database's catalogue; an empty one before Open.
+    const Catalogue& Entries() const;
     const GameListModel& Games() const { return games_; }
     // True while a long entry text is still going into the text view.
     bool EntryTextLoading() const { return entryText_->Loading(); }
     // True while the games' texts are searched ("Во всех играх").
-    bool TextSearchRunning() const { return textSearch_->Running(); }
+    bool TextSearchRunning() const;
+
+signals:
+    // The open database could not be listed any more (its folder has gone); the message has been
+    // shown. The program ends on it with status 1.
+    void DatabaseLost();
 
 public slots:
-    // The first rebuild, run once the window is built.
-    void ListOnOpening();
     // Search (the check-mark button, or Enter): rebuilds the list.
     void Search();
     // Clear the search (the crossed-out button, or Esc): empties the search box, then searches.
@@ -80,8 +94,16 @@ protected:
 private:
     void Rebuild();
     void RebuildNames(NameMatch match);
-    // Words a failure of the catalogue for the user.
+    // Words a failure of the catalogue for the user; a database that has gone is lost.
     void Report(const CatalogueFailure& failure);
+    std::unique_ptr<OpenDatabase> MakeDatabase(std::string root, std::string label);
+    // `database`'s listing for `query`; none when the catalogue threw, which has been reported.
+    std::optional<Listing> ListGuarded(OpenDatabase& database, const ListingQuery& query);
+    // Puts `database` in place of the open one, with `listing` (its first) in the list: the
+    // chooser filled afresh, the search text kept, the welcome text shown.
+    void Install(std::unique_ptr<OpenDatabase> database, const Listing& listing);
+    // Puts a name search's listing into the list, remembering it for a text search.
+    void ShowNameListing(const Listing& listing);
     // The controls as a listing's query: the chosen section and the applied search text.
     ListingQuery Query(NameMatch match) const;
     // Puts a listing's games into the list (and its sections into the chooser while it is empty).
@@ -100,7 +122,6 @@ private:
     GameListModel games_;
     FindBar* finder_ = nullptr;
     SlicedText* entryText_ = nullptr;
-    TextSearchController* textSearch_ = nullptr;
     QString searchedPhrase_;     // the phrase of the text search running or last listed
     bool phraseListed_ = false;  // the list holds the games whose texts hold searchedPhrase_
     // The search text as last applied (Enter, the buttons, a section change): what rebuilds
@@ -111,10 +132,8 @@ private:
     PathTable nameListing_{0};
     int nameListingCount_ = 0;
     int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
-    std::string root_;
-    std::string label_;
-    Catalogue catalogue_;
-    MainMenu* menu_ = nullptr;  // "Файл" and "Справка"
+    std::unique_ptr<OpenDatabase> database_;  // none before Open
+    MainMenu* menu_ = nullptr;                // "Файл" and "Справка"
 };
 
 }  // namespace varmelik

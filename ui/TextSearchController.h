@@ -37,8 +37,6 @@ public:
     // Searches the games in the first `count` slots of `listing` (in list order) for `phrase`,
     // cancelling a search still running.
     void Start(const PathTable& listing, int count, const QString& phrase);
-    // Searches under `root` from the next Start on.
-    void SetRoot(std::string root) { root_ = std::move(root); }
     // Stops a running search, waits for its worker and says so; false when none was running.
     bool Cancel();
     bool Running() const { return watcher_ != nullptr; }

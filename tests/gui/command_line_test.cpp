@@ -17,9 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "InfoDialog.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "Startup.h"
+#include "build_settings.h"
 #include "database_builder.h"
 #include "gui_support.h"
 #include "temp_folder.h"
@@ -40,8 +41,8 @@ constexpr char kNotUtf8[] = "caf\xE9";
 // real ones (brackets, commas, apostrophes, a star, Cyrillic). `elsewhere` holds no "files", so a
 // program started there finds only what its command line names.
 void WriteDatabases(const std::string& root) {
-    using varmelik::testing::MakeFolder;
-    using varmelik::testing::WriteBytes;
+    using varmelik::test_support::MakeFolder;
+    using varmelik::test_support::WriteBytes;
     MakeFolder(root + "/elsewhere");
     for (const char* folder :
          {"/db", "/db/PC (Русский)", "/db/PS2 (English)", "/parent", "/parent/files",
@@ -84,19 +85,20 @@ QList<QByteArray> Expand(QList<QByteArray> words, const std::string& tmp) {
 // The database's sections and games as the window lists them; the chooser's first item,
 // "Все разделы", is the window's own.
 QString ListedBy(const MainWindow& window) {
-    const auto* chooser = varmelik::testing::Child<QComboBox>(&window, "sectionChooser");
+    const auto* chooser = varmelik::test_support::Child<QComboBox>(&window, "sectionChooser");
     QStringList sections;
     for (int i = 1; i < chooser->count(); ++i) {  // after "Все разделы"
         sections << chooser->itemText(i);
     }
     return sections.join(u'|') + QStringLiteral("; ") +
-           varmelik::testing::ListedRows(window).join(u'|');
+           varmelik::test_support::ListedRows(window).join(u'|');
 }
 
 // The items of the text view's context menu, which Qt builds, as the user reads them.
 QString TextMenuItems(const MainWindow& window) {
     const std::unique_ptr<QMenu> menu(
-        varmelik::testing::Child<QPlainTextEdit>(&window, "textView")->createStandardContextMenu());
+        varmelik::test_support::Child<QPlainTextEdit>(&window, "textView")
+            ->createStandardContextMenu());
     QStringList items;
     for (const QAction* item : menu->actions()) {
         if (!item->isSeparator()) {
@@ -119,18 +121,18 @@ QString ButtonTexts(const QList<QAbstractButton*>& buttons) {
 class CommandLineTest final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<varmelik::testing::TempFolder> tmp_;
+    std::unique_ptr<varmelik::test_support::TempFolder> tmp_;
 
 private slots:
     void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
-        tmp_ = std::make_unique<varmelik::testing::TempFolder>();
+        tmp_ = std::make_unique<varmelik::test_support::TempFolder>();
         WriteDatabases(tmp_->path());
     }
 
     void cleanup() {
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
         tmp_.reset();
     }
 
@@ -193,11 +195,12 @@ private slots:
         const StartupChoice choice =
             varmelik::ResolveDatabase(Expand(arguments, tmp), Expand(cwd, tmp).toStdString());
         QCOMPARE(choice.action, Action::Run);
-        using varmelik::testing::WithSlashes;
+        using varmelik::test_support::WithSlashes;
         QCOMPARE(WithSlashes(Bytes(choice.root)), WithSlashes(Expand(root, tmp)));
         QCOMPARE(WithSlashes(Bytes(choice.label)), WithSlashes(Expand(label, tmp)));
         if (!listed.isEmpty()) {
-            const MainWindow window(choice.root, choice.label);
+            MainWindow window;
+            QVERIFY(!window.Open(choice.root, choice.label));
             QCOMPARE(ListedBy(window), listed);
         }
     }
@@ -206,10 +209,14 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("arguments");
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("text");  // a pattern for the whole text
-        QTest::newRow("--version") << QList<QByteArray>{"--version"} << Action::Print
-                                   << QStringLiteral("Varmelik Cheats 45\\.3\n");
-        QTest::newRow("-v, after a folder") << QList<QByteArray>{"db", "-v"} << Action::Print
-                                            << QStringLiteral("Varmelik Cheats 45\\.3\n");
+        QTest::newRow("--version")
+            << QList<QByteArray>{"--version"} << Action::Print
+            << u"Varmelik Cheats "_s +
+                   QRegularExpression::escape(QString::fromUtf8(varmelik::kVersion)) + u"\n"_s;
+        QTest::newRow("-v, after a folder")
+            << QList<QByteArray>{"db", "-v"} << Action::Print
+            << u"Varmelik Cheats "_s +
+                   QRegularExpression::escape(QString::fromUtf8(varmelik::kVersion)) + u"\n"_s;
         QTest::newRow("--help") << QList<QByteArray>{"--help"} << Action::Print
                                 << QStringLiteral(
                                        "Usage: \\S+ \\[options\\] \\[FOLDER\\]\n"
@@ -259,7 +266,8 @@ private slots:
             [&box](const QMessageBox& shown) { box = ButtonTexts(shown.buttons()); });
         const auto showAgain = qScopeGuard([] { varmelik::SetNextBoxAnswer({}); });
         varmelik::ShowTitledBox(nullptr, QMessageBox::Information, QStringLiteral("text"));
-        const MainWindow window(tmp_->path() + "/db", "db");
+        MainWindow window;
+        QVERIFY(!window.Open(tmp_->path() + "/db", "db"));
         QFileDialog folders;
         folders.setOption(QFileDialog::DontUseNativeDialog);
         folders.setFileMode(QFileDialog::Directory);
@@ -283,7 +291,7 @@ private slots:
     // private to its owner, as Qt requires.
     std::string MakeRuntimeFolder() {
         std::string runtime = tmp_->path() + "/runtime";
-        varmelik::testing::MakeFolder(runtime);
+        varmelik::test_support::MakeFolder(runtime);
         if (!QFile::setPermissions(QString::fromStdString(runtime),
                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
             return {};
@@ -321,8 +329,11 @@ private slots:
                                        "\\[FOLDER\\]\n.*Options:\n.*Displays help on "
                                        "commandline options\\..*Arguments:\n.*FOLDER.*")
                                 << QString();
-        QTest::newRow("--version") << "program" << QList<QByteArray>{"--version"} << 0
-                                   << QStringLiteral("Varmelik Cheats 45\\.3\n") << QString();
+        QTest::newRow("--version")
+            << "program" << QList<QByteArray>{"--version"} << 0
+            << u"Varmelik Cheats "_s +
+                   QRegularExpression::escape(QString::fromUtf8(varmelik::kVersion)) + u"\n"_s
+            << QString();
         // Standard error is no terminal here, as when started from a desktop entry: the same
         // words go there and into a box.
         QTest::newRow("unknown option")
@@ -484,7 +495,7 @@ QString InterfaceTexts(const MainWindow& main) {
         }
         menus << menu->text() + u": "_s + items.join(u", "_s);
     }
-    using varmelik::testing::Child;
+    using varmelik::test_support::Child;
     const QStringList controls{
         Child<QLabel>(&main, "sectionLabel")->text(),
         Child<QLabel>(&main, "searchLabel")->text(),
@@ -506,7 +517,7 @@ int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arg
     if (how == QLatin1String("answer")) {
         varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
             QTextStream(stdout) << box.text() << "; " << box.windowTitle() << "; shown "
-                                << varmelik::testing::VisibleTopLevels() << Qt::endl;
+                                << varmelik::test_support::VisibleTopLevels() << Qt::endl;
         });
     } else if (how == QLatin1String("interface")) {
         QTimer::singleShot(0, [] {
@@ -523,7 +534,8 @@ int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arg
                 if (auto* main = qobject_cast<MainWindow*>(widget)) {
                     QTextStream(stdout)
                         << ListedBy(*main) << "; tip "
-                        << varmelik::testing::Child<QComboBox>(main, "sectionChooser")->toolTip()
+                        << varmelik::test_support::Child<QComboBox>(main, "sectionChooser")
+                               ->toolTip()
                         << "; shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
                     if (how == QLatin1String("exit 3")) {
                         QCoreApplication::exit(3);

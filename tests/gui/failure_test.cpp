@@ -1,3 +1,5 @@
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QtTest>
@@ -5,8 +7,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "Application.h"
 #include "ErrorReport.h"
+#include "OpenDatabase.h"
 #include "Startup.h"
 #include "TextSearchController.h"
 #include "gui_support.h"
@@ -15,9 +17,25 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
-// Failures nobody planned for: an exception that leaves a handler or a worker thread is reported
-// in the error box, and the program goes on with its windows and data as they were.
-class FailureTest final : public QObject, public varmelik::testing::MainWindowFixture {
+namespace {
+
+// Makes every call into the catalogue throw `error` while it lives.
+class CatalogueFault final {
+public:
+    explicit CatalogueFault(std::exception_ptr error) {
+        varmelik::SetCatalogueFault([error] { std::rethrow_exception(error); });
+    }
+    ~CatalogueFault() { varmelik::SetCatalogueFault({}); }
+    CatalogueFault(const CatalogueFault&) = delete;
+    CatalogueFault& operator=(const CatalogueFault&) = delete;
+};
+
+}  // namespace
+
+// Failures nobody planned for: an exception out of a call into the catalogue or out of a worker
+// thread is reported in the error box where the call was made, and the program goes on with its
+// windows and data as they were.
+class FailureTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -32,41 +50,81 @@ private slots:
 
     void cleanup() {
         Finish();
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
     }
 
-    void handlerThatThrowsLeavesTheWindowAsItWas_data() {
+    void catalogueCallThatThrowsLeavesTheWindowAsItWas_data() {
+        QTest::addColumn<QString>("action");
         QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("runtime_error")
-            << std::make_exception_ptr(std::runtime_error("disk on fire")) << u"disk on fire"_s;
-        QTest::newRow("bad_alloc")
-            << std::make_exception_ptr(std::bad_alloc()) << u"Out of memory"_s;
+        const auto fire = std::make_exception_ptr(std::runtime_error("disk on fire"));
+        const auto memory = std::make_exception_ptr(std::bad_alloc());
+        for (const QString& action : {u"search"_s, u"select"_s, u"open folder"_s}) {
+            QTest::addRow("%s, runtime_error", qPrintable(action))
+                << action << fire << u"disk on fire"_s;
+            QTest::addRow("%s, bad_alloc", qPrintable(action))
+                << action << memory << u"Out of memory"_s;
+        }
     }
 
-    void handlerThatThrowsLeavesTheWindowAsItWas() {
+    void catalogueCallThatThrowsLeavesTheWindowAsItWas() {
+        QFETCH(QString, action);
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, reported);
+        QVERIFY(QDir().mkpath(dir_->filePath(u"other/files/GBA (ENG)"_s)));
         varmelik::MainWindow& window = Open();
         auto* list = Find<QListView>("gameList");
         list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(Text(), u"god"_s);
-        // One more handler on the search button, which fails once the search has run.
-        auto* search = Find<QPushButton>("searchButton");
-        connect(search, &QPushButton::clicked, &window, [error] { std::rethrow_exception(error); });
+        const QString folderTip = Find<QComboBox>("sectionChooser")->toolTip();
+        const QStringList sections = ChooserItems();
+        // A search that would list one game, had the catalogue answered.
+        Find<QLineEdit>("searchBox")->setText(u"Doom"_s);
 
-        varmelik::testing::BoxRecorder boxes;
-        QTest::mouseClick(search, Qt::LeftButton);
-        QCOMPARE(boxes.Boxes().size(), 1);
-        QCOMPARE(boxes.Boxes()[0].text, reported);
-        QCOMPARE(boxes.Boxes()[0].title, u"Varmelik Cheats"_s);
+        {
+            const CatalogueFault fault(error);
+            varmelik::test_support::BoxRecorder boxes;
+            if (action == u"search"_s) {
+                QTest::mouseClick(Find<QPushButton>("searchButton"), Qt::LeftButton);
+            } else if (action == u"select"_s) {
+                list->setCurrentIndex(list->model()->index(0, 0));
+            } else {
+                QVERIFY(!window.OpenFolder(QFile::encodeName(dir_->filePath(u"other"_s))));
+            }
+            QCOMPARE(boxes.Boxes().size(), 1);
+            QCOMPARE(boxes.Boxes()[0].text, reported);
+            QCOMPARE(boxes.Boxes()[0].title, u"Varmelik Cheats"_s);
+        }
         QVERIFY(window.isVisible());
         QCOMPARE(Rows(), (QStringList{u"Doom.txt"_s, u"Quake.txt"_s}));
         QCOMPARE(Text(), u"god"_s);
+        QCOMPARE(window.Entries().EntryCount(), 2);
+        QCOMPARE(ChooserItems(), sections);
+        QCOMPARE(Find<QComboBox>("sectionChooser")->toolTip(), folderTip);
 
-        // And it goes on answering.
+        // And it goes on answering (the row the failed selection left current shows anew).
+        list->clearSelection();
         list->setCurrentIndex(list->model()->index(0, 0));
         QCOMPARE(Text(), u"IDDQD"_s);
+        QTest::mouseClick(Find<QPushButton>("searchButton"), Qt::LeftButton);
+        QCOMPARE(Rows(), QStringList{u"Doom.txt"_s});
+    }
+
+    // The first listing runs before the event loop: its failure is reported all the same, and
+    // the window opens on the database with nothing listed until the next search.
+    void firstListingThatThrowsOpensTheWindowEmpty() {
+        varmelik::MainWindow window;
+        {
+            const CatalogueFault fault(std::make_exception_ptr(std::bad_alloc()));
+            varmelik::test_support::BoxRecorder boxes;
+            QVERIFY(!window.Open(Root()));
+            QCOMPARE(boxes.Boxes().size(), 1);
+            QCOMPARE(boxes.Boxes()[0].text, u"Out of memory"_s);
+        }
+        QCOMPARE(varmelik::test_support::ListedRows(window), QStringList());
+        window.Search();
+        QCOMPARE(varmelik::test_support::ListedRows(window),
+                 (QStringList{u"Doom.txt"_s, u"Quake.txt"_s}));
     }
 
     void workerThatThrowsReportsTheFailure() {
@@ -77,7 +135,7 @@ private slots:
                varmelik::FullTextControl&) -> varmelik::FullTextResult { throw std::bad_alloc(); });
         QSignalSpy failed(&search, &varmelik::TextSearchController::Failed);
         QSignalSpy found(&search, &varmelik::TextSearchController::Found);
-        varmelik::testing::BoxRecorder boxes;
+        varmelik::test_support::BoxRecorder boxes;
         search.Start(varmelik::PathTable(0), 0, u"god"_s);
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(!search.Running());
@@ -88,11 +146,6 @@ private slots:
     }
 };
 
-// The program's own application object, whose event loop catches what handlers throw.
-int main(int argc, char** argv) {
-    varmelik::Application app(argc, argv);
-    FailureTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(FailureTest)
 
 #include "failure_test.moc"

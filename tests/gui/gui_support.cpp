@@ -1,6 +1,7 @@
 #include "gui_support.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListView>
@@ -10,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "InfoDialog.h"
+#include "MessageBoxes.h"
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -80,12 +81,24 @@ void MainWindowFixture::Entry(QAnyStringView section, QAnyStringView name, const
     WriteFile(Root() + u'/' + section.toString() + u'/' + name.toString(), text);
 }
 
+QStringList MainWindowFixture::ChooserItems() const {
+    QStringList items;
+    const auto* chooser = Find<QComboBox>("sectionChooser");
+    for (int i = 0; i < chooser->count(); ++i) {
+        items << chooser->itemText(i);
+    }
+    return items;
+}
+
 MainWindow& MainWindowFixture::Open() {
-    window_ = std::make_unique<MainWindow>(Root());
+    window_ = std::make_unique<MainWindow>();
+    if (window_->Open(Root())) {
+        qFatal("cannot open %s", qPrintable(Root()));
+    }
     window_->show();
     window_->activateWindow();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
     return *window_;
 }
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

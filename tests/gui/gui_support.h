@@ -14,7 +14,7 @@
 
 #include "MainWindow.h"
 
-namespace varmelik::testing {
+namespace varmelik::test_support {
 
 // A control of `window` by its object name; a missing one ends the test run at once.
 template <class T>
@@ -98,6 +98,8 @@ public:
         return Child<T>(window_.get(), name);
     }
     QStringList Rows() const { return ListedRows(*window_); }
+    // The section chooser's items, "Все разделы" first.
+    QStringList ChooserItems() const;
     QString Text() const { return ShownText(*window_); }
 
 protected:
@@ -105,4 +107,4 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
-}  // namespace varmelik::testing
+}  // namespace varmelik::test_support

@@ -19,8 +19,8 @@
 
 #include <memory>
 
-#include "InfoDialog.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "Startup.h"
 #include "build_settings.h"
 #include "gui_support.h"
@@ -37,7 +37,7 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-class MainWindowTest final : public QObject, public varmelik::testing::MainWindowFixture {
+class MainWindowTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
     void ChooseSection(const QString& name) {
@@ -65,7 +65,7 @@ private slots:
 
     void cleanup() {
         window_.reset();
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
         Finish();
     }
 
@@ -303,12 +303,12 @@ private slots:
         Open();
         const QString before = Text();
         auto* list = Find<QListView>("gameList");
-        varmelik::testing::BoxRecorder answers;
+        varmelik::test_support::BoxRecorder answers;
         list->setCurrentIndex(list->model()->index(3, 0));
         QCOMPARE(Rows()[3], QStringLiteral("A folder entry"));
         QCOMPARE(answers.Boxes().size(), 1);
         QCOMPARE(
-            varmelik::testing::WithSlashes(answers.Boxes()[0].text),
+            varmelik::test_support::WithSlashes(answers.Boxes()[0].text),
             QStringLiteral("Cannot open file ") + Root() + QStringLiteral("/Beta/A folder entry"));
         QCOMPARE(answers.Boxes()[0].title, QStringLiteral("Varmelik Cheats"));
         QCOMPARE(Text(), before);
@@ -402,7 +402,7 @@ private slots:
         ChooseSection(u"Все разделы"_s);
         QCOMPARE(Rows(), all);
         QCOMPARE(window_->Entries().EntryCount(), all.size());
-        QCOMPARE(varmelik::testing::WithSlashes(
+        QCOMPARE(varmelik::test_support::WithSlashes(
                      QString::fromStdString(window_->Entries().EntryPaths()[3])),
                  u"Beta/Beta game.txt"_s);
         // A search within every section, and the chooser filled only once.
@@ -632,7 +632,7 @@ int RunProgram(QApplication& app, const QString& scenario) {
     if (scenario == QLatin1String("missing-root")) {
         varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
             QTextStream(stdout) << box.text() << '|' << box.windowTitle() << "|shown "
-                                << varmelik::testing::VisibleTopLevels() << Qt::endl;
+                                << varmelik::test_support::VisibleTopLevels() << Qt::endl;
         });
     }
     // The texts expected are the Russian ones, whatever the system's language.

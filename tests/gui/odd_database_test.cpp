@@ -10,7 +10,9 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -18,8 +20,8 @@
 #include <functional>
 #include <map>
 
-#include "InfoDialog.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "Startup.h"
 #include "database_builder.h"
 #include "gui_support.h"
@@ -59,7 +61,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 }
 
 void Write(const std::string& path, std::string_view bytes) {
-    varmelik::testing::WriteBytes(path, bytes);
+    varmelik::test_support::WriteBytes(path, bytes);
 }
 
 void MakeSocket(const std::string& path) {
@@ -76,7 +78,7 @@ void MakeSocket(const std::string& path) {
 }  // namespace
 
 // One row's world: the database, the window, and every message box the row caused.
-struct Odd : varmelik::testing::MainWindowFixture {
+struct Odd : varmelik::test_support::MainWindowFixture {
     std::string root;   // the database folder "files", as bytes
     QStringList boxes;  // texts of the message boxes shown, in order
 
@@ -321,7 +323,7 @@ const std::vector<Row>& Rows() {
         {"150,000 entries",
          [](Odd& o) {
              fs::remove_all(o.root);
-             varmelik::testing::WriteSyntheticDatabase(o.root, {30, 5000, 0});
+             varmelik::test_support::WriteSyntheticDatabase(o.root, {30, 5000, 0});
          },
          [](Odd&) {}, [](Odd& o) { return o.Count() == 150000; }},
 
@@ -459,26 +461,32 @@ private slots:
 
     void cleanupTestCase() {
         varmelik::SetNextBoxAnswer({});
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
     }
 };
 
 namespace {
 
-// The child of rootRemovedOrReplacedBetweenRebuilds: starts on "files", loses it, presses the
-// search button. Prints the message it was shown; the process ends inside the rebuild.
-int LoseRoot(const QString& how) {
-    varmelik::PrepareApplication(QLocale(QLocale::Russian));
-    MainWindow window;
-    window.show();
-    fs::remove_all("files");
-    if (how == QLatin1String("replace")) {
-        Write("files", "now a file");
-    }
-    varmelik::SetNextBoxAnswer(
-        [](const QMessageBox& box) { QTextStream(stdout) << box.text() << Qt::endl; });
-    window.Search();
-    return 0;  // not reached: the rebuild ends the process
+// The child of rootRemovedOrReplacedBetweenRebuilds: the program as main() runs it on "files";
+// once its window is up, "files" goes and the search button is pressed. Prints the message it
+// was shown; the event loop's status is the program's.
+int LoseRoot(QApplication& app, const QString& how) {
+    QTimer::singleShot(0, [how] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<MainWindow*>(widget)) {
+                fs::remove_all("files");
+                if (how == QLatin1String("replace")) {
+                    Write("files", "now a file");
+                }
+                varmelik::SetNextBoxAnswer(
+                    [](const QMessageBox& box) { QTextStream(stdout) << box.text() << Qt::endl; });
+                QTest::mouseClick(varmelik::test_support::Child<QPushButton>(main, "searchButton"),
+                                  Qt::LeftButton);
+            }
+        }
+    });
+    QLocale::setDefault(QLocale(QLocale::Russian));
+    return varmelik::RunVarmelikCheats(app);
 }
 
 }  // namespace
@@ -486,7 +494,7 @@ int LoseRoot(const QString& how) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--lose-root") {
-        return LoseRoot(QString::fromLocal8Bit(argv[2]));
+        return LoseRoot(app, QString::fromLocal8Bit(argv[2]));
     }
     OddDatabaseTest test;
     return QTest::qExec(&test, argc, argv);

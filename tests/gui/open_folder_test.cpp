@@ -22,16 +22,17 @@
 #include "FileNames.h"
 #include "InfoDialog.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "SlowFolders.h"
 #include "Startup.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
-using varmelik::testing::BoxRecorder;
+using varmelik::test_support::BoxRecorder;
 
 // Another database than the one the window started on: "Файл" → "Открыть папку…", a folder
 // dropped on the window, and the recent folders kept between runs.
-class OpenFolderTest final : public QObject, public varmelik::testing::MainWindowFixture {
+class OpenFolderTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir settings_;
@@ -40,21 +41,13 @@ class OpenFolderTest final : public QObject, public varmelik::testing::MainWindo
     QString OtherDatabase(const QString& holder = u"other"_s) {
         QString folder = dir_->filePath(holder);
         [&] { QVERIFY(QDir(folder).mkpath(u"files/Consoles"_s)); }();
-        varmelik::testing::WriteFile(folder + u"/files/Consoles/Beta.txt"_s, "beta codes\n");
+        varmelik::test_support::WriteFile(folder + u"/files/Consoles/Beta.txt"_s, "beta codes\n");
         return folder;
     }
     void ChooseInDialog(const QString& folder) {
         varmelik::SetNextFolderAnswer([folder] { return folder; });
         Find<QAction>("openFolderAction")->trigger();
         varmelik::SetNextFolderAnswer({});
-    }
-    QStringList Sections() const {
-        QStringList items;
-        const auto* chooser = Find<QComboBox>("sectionChooser");
-        for (int i = 0; i < chooser->count(); ++i) {
-            items << chooser->itemText(i);
-        }
-        return items;
     }
     // "Недавние папки" as the user sees it opened: each item's text and whether it can be chosen.
     QList<QPair<QString, bool>> RecentItems() const {
@@ -105,7 +98,7 @@ private slots:
 
     void cleanup() {
         Finish();
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
     }
 
     void chosenFolderReplacesTheDatabaseAndKeepsTheSearch() {
@@ -118,12 +111,12 @@ private slots:
 
         // The folder holding "files" stands for its database, as on the command line.
         ChooseInDialog(OtherDatabase());
-        QCOMPARE(Sections(), (QStringList{u"Все разделы"_s, u"Consoles"_s}));
+        QCOMPARE(ChooserItems(), (QStringList{u"Все разделы"_s, u"Consoles"_s}));
         QCOMPARE(Find<QLineEdit>("searchBox")->text(), u"Beta"_s);
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
         QCOMPARE(Text(), Welcome());
         QVERIFY(Find<QComboBox>("sectionChooser")->toolTip().endsWith(u"files"_s));
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 1);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);
     }
 
     void folderThatCannotBeOpenedKeepsTheDatabase() {
@@ -137,7 +130,7 @@ private slots:
                          varmelik::LocateDatabase(varmelik::FileNameBytes(gone), {}).label));
         QVERIFY(window_->isVisible());
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
-        QCOMPARE(Sections(), (QStringList{u"Все разделы"_s, u"Games"_s}));
+        QCOMPARE(ChooserItems(), (QStringList{u"Все разделы"_s, u"Games"_s}));
         QVERIFY(RecentItems().front().first != gone);
 
         // Cancelling the dialog changes nothing either.
@@ -200,7 +193,7 @@ private slots:
         QCOMPARE(boxes.Boxes().size(), 1);
         QVERIFY(boxes.Boxes().front().text.contains(u"UTF-8"_s));
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
-        varmelik::testing::RemoveTree(QFile::decodeName(odd));
+        varmelik::test_support::RemoveTree(QFile::decodeName(odd));
     }
 #endif
 
@@ -283,7 +276,7 @@ private slots:
         QCOMPARE(RecentItems().size(), varmelik::RecentFolders::kKept);
 
         // A folder that has gone is greyed, and the others still open.
-        varmelik::testing::RemoveTree(opened[0]);
+        varmelik::test_support::RemoveTree(opened[0]);
         const QList<QPair<QString, bool>> items = RecentItems();
         QCOMPARE(items[items.indexOf({opened[0], false})].second, false);
         auto* menu = Find<QMenu>("recentMenu");

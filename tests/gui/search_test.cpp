@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using varmelik::MainWindow;
-using varmelik::testing::WriteFile;
+using varmelik::test_support::WriteFile;
 
 namespace {
 
@@ -59,7 +59,7 @@ class SearchTest : public QObject {
     }
     template <class T>
     T* Find(const char* name) const {
-        return varmelik::testing::Child<T>(window_.get(), name);
+        return varmelik::test_support::Child<T>(window_.get(), name);
     }
     QStringList Rows() const {
         QStringList rows;
@@ -78,7 +78,7 @@ class SearchTest : public QObject {
         for (int i = 0; i < rows.size(); ++i) {
             const QString path =
                 QString::fromStdString(window_->Entries().EntryPaths()[static_cast<size_t>(i)]);
-            if (!varmelik::testing::WithSlashes(path).endsWith(u'/' + rows[i])) {
+            if (!varmelik::test_support::WithSlashes(path).endsWith(u'/' + rows[i])) {
                 return false;
             }
         }
@@ -115,7 +115,8 @@ private slots:
         Entry(u"PC (RUS)"_s, u"Марио.txt"_s, "\xC2\xFB\xE1\xEE\xF0 \xF3\xF0\xEE\xE2\xED\xFF\r\n");
         Entry(u"PC (RUS)"_s, u"Тетрис.txt"_s, "ВЫБОР УРОВНЯ: F1\n");
         Entry(u"PC (RUS)"_s, u"Пустая.txt"_s, "");
-        window_ = std::make_unique<MainWindow>(Root());
+        window_ = std::make_unique<MainWindow>();
+        QVERIFY(!window_->Open(Root()));
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -123,7 +124,7 @@ private slots:
 
     void cleanup() {
         window_.reset();
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 0);
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
         dir_.reset();
     }
 
@@ -246,7 +247,7 @@ private slots:
         SearchTexts(u"warp"_s);
         QCOMPARE(Rows(), QStringList{u"Super Mario Bros.txt"_s});
         QCOMPARE(Status(), u"найдено в 1 игре, не прочитано: 1"_s);
-        QCOMPARE(varmelik::testing::VisibleTopLevels(), 1);  // no box
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);  // no box
     }
 
     void escCancelsAndLeavesTheListAsItWas() {
