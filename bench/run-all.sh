@@ -1,9 +1,10 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Runs every benchmark and prints each figure beside its floor, with the ratio and the bar.
 # Usage: bench/run-all.sh [build folder]   (default build/default)
 # STARTUP_RUNS sets how many interleaved runs each start-up figure takes (default 11).
 set -u
-repo=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 build=$(cd "${1:-$repo/build/default}" && pwd) || exit 2
 runs=${STARTUP_RUNS:-11}
 status=0
@@ -40,23 +41,13 @@ mkdir -p "$empty"
 # A virtual X server of our own, so that start-up is measured to a window mapped and painted by
 # a real X server, not only on the offscreen platform.
 work=$(mktemp -d)
-xvfb_pid=""
-# shellcheck disable=SC2317  # run by the trap
-finish() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
+on_exit "rm -rf '$work'"
 trap 'exit 2' INT TERM
+display=""
 if command -v Xvfb >/dev/null 2>&1; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
+    start_xvfb 1280x1024
+    display=${DISPLAY#:}
 fi
-display=$(cat "$work/display" 2>/dev/null)
 if [ -z "$display" ]; then
     echo "no virtual X server (install xvfb): start-up is measured offscreen only" >&2
     status=1
@@ -197,17 +188,16 @@ header() {
 
 # Start-up of the Windows program under Wine on the same X server, against a minimal Qt window
 # built the same way: the probes scripts/windows-gui-tests.sh builds (VARMELIK_WINE_BENCH names
-# that build folder; default build/mingw-gui). Wine hands QT_* variables to no Windows program,
+# that build folder; default build/windows/build). Wine hands QT_* variables to no Windows program,
 # so every probe runs on Qt's windows platform. One Wine server stays up for all the runs, so
 # each run pays for starting the program, not Wine.
-wine_build=${VARMELIK_WINE_BENCH:-$repo/build/mingw-gui}
+wine_build=${VARMELIK_WINE_BENCH:-$repo/build/windows/build}
 if [ -n "$display" ] && [ -f "$wine_build/startup_probe.exe" ] && command -v wine >/dev/null; then
-    qt=$(sed -n 's/^CMAKE_FIND_ROOT_PATH:[A-Z]*=//p' "$wine_build/CMakeCache.txt" | cut -d';' -f1)
-    runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    export WINEPATH="Z:$qt/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib"
-    DISPLAY=":$display" wine wineboot --init >/dev/null 2>&1
-    wineserver -p
+    qt=$(qt_for_windows)
+    runtime=$(mingw_runtime_dir)
+    export WINEPATH="Z:$qt/bin;Z:$runtime;Z:/usr/$triple/lib"
+    fresh_wine_prefix "$work/wine" >/dev/null
+    "$wineserver" -p
     wine_round() {
         run_once wine-window windows "$empty" wine "$wine_build/minimal_window.exe" &&
             run_once wine-line windows "$empty" wine "$wine_build/minimal_window.exe" --label &&
@@ -221,7 +211,7 @@ if [ -n "$display" ] && [ -f "$wine_build/startup_probe.exe" ] && command -v win
             break
         }
     done
-    wineserver -k
+    "$wineserver" -k
     [ -s "$work/wine-small" ] && {
         header "start-up under Wine to the window painted (Xvfb): ms, medians of $runs interleaved runs"
         line "sample database vs empty window" wine-sample wine-window ""

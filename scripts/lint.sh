@@ -1,6 +1,7 @@
 #!/bin/sh
-# What CI checks beyond the tests: every tracked C++ file formatted as .clang-format says, and no
-# clang-tidy finding (.clang-tidy) in the project's own sources and headers.
+# What CI checks beyond the tests: every tracked C++ file formatted as .clang-format says, every
+# shell script clean to shellcheck, and no clang-tidy finding (.clang-tidy) in the project's own
+# sources and headers.
 # Usage: scripts/lint.sh [format|tidy] [BUILD_DIR]   (both by default; BUILD_DIR build/default)
 # clang-tidy reads BUILD_DIR's compile database and the headers the build generates there, so
 # that build must have run first (tools/dev test does it).
@@ -8,11 +9,12 @@ set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
 build=${2:-build/default}
-tools/install-packages clang-format clang-tidy
+tools/install-packages clang-format clang-tidy shellcheck
 
 if [ "$what" = all ] || [ "$what" = format ]; then
     git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-    echo "lint: formatting ok"
+    git ls-files -z -- '*.sh' tools/dev tools/install-packages .ci/run | xargs -0 shellcheck -x
+    echo "lint: formatting and shell scripts ok"
 fi
 if [ "$what" = all ] || [ "$what" = tidy ]; then
     if [ ! -f "$build/compile_commands.json" ]; then

@@ -6,17 +6,11 @@
 # Environment: VARMELIK_BUILD_DIR (default build/package), VARMELIK_SCREENSHOT (a .png path: the
 # virtual screen is saved there while the program runs).
 set -euo pipefail
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build/package}")
 app_id=example.varmelik.Cheats
 package=varmelik-cheats
-
-step() { printf '\n== %s\n' "$*"; }
-fail() {
-    printf 'FAILED: %s\n' "$*" >&2
-    exit 1
-}
 
 apt_updated=no
 apt_update_once() {
@@ -39,13 +33,13 @@ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/
     -DVARMELIK_WERROR=ON -DVARMELIK_BUILD_TESTS=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs"
 
 step "cpack -G DEB"
 rm -rf "$build/deb"
 (cd "$build" && cpack -G DEB -B "$build/deb")
 debs=("$build"/deb/"$package"_*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one $package .deb in $build/deb"
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || die "expected one $package .deb in $build/deb"
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb" | grep -v "/share/$package/files/." || true
@@ -59,19 +53,19 @@ desktop="$tree/usr/share/applications/$app_id.desktop"
 metainfo="$tree/usr/share/metainfo/$app_id.metainfo.xml"
 for file in "$desktop" "$metainfo" "$tree/usr/bin/$package" \
     "$tree/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
-    [[ -f $file ]] || fail "missing from the package: ${file#"$tree"}"
+    [[ -f $file ]] || die "missing from the package: ${file#"$tree"}"
 done
 for size in 16 32 48 64 128 256; do
     icon="$tree/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
-    [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || fail "icon $icon"
+    [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || die "icon $icon"
 done
-[[ -d "$tree/usr/share/$package/files" ]] || fail "the sample database is not packaged"
+[[ -d "$tree/usr/share/$package/files" ]] || die "the sample database is not packaged"
 # Warnings count: desktop-file-validate reports them but exits 0.
-report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
-[[ -z $report ]] || fail "desktop-file-validate: $report"
+report=$(desktop-file-validate "$desktop" 2>&1) || die "desktop-file-validate: $report"
+[[ -z $report ]] || die "desktop-file-validate: $report"
 # A file manager offers the program for folders and hands it the one chosen.
-grep -qx 'MimeType=inode/directory;' "$desktop" || fail "the menu entry does not take folders"
-grep -q '^Exec=.* %f$' "$desktop" || fail "the menu entry's Exec has no %f"
+grep -qx 'MimeType=inode/directory;' "$desktop" || die "the menu entry does not take folders"
+grep -q '^Exec=.* %f$' "$desktop" || die "the menu entry's Exec has no %f"
 echo "desktop-file-validate: no issues"
 appstreamcli validate --no-net "$metainfo"
 appstreamcli validate-tree --no-net "$tree"
@@ -79,7 +73,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation \
     qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
-        fail "Depends lacks $needed: $depends"
+        die "Depends lacks $needed: $depends"
 done
 
 step "install"
@@ -90,7 +84,7 @@ cleanup() {
         apt-get -o DPkg::Lock::Timeout=600 remove -y "$package"
     fi
 }
-trap cleanup EXIT
+on_exit cleanup
 if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "$deb"; then
     apt_update_once
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "$deb"
@@ -117,35 +111,23 @@ desktop_command() {
 desktop_command
 echo "Path=$workdir Exec=${exec_words[*]}"
 # A menu hides an entry whose TryExec is not an installed program.
-[[ -x $(key TryExec) ]] || fail "TryExec names no installed program: $(key TryExec)"
-[[ -d $workdir/files ]] || fail "no database at $workdir/files"
+[[ -x $(key TryExec) ]] || die "TryExec names no installed program: $(key TryExec)"
+[[ -d $workdir/files ]] || die "no database at $workdir/files"
 
 # Runs the program from $1 on a virtual screen and prints "main" once it shows its main window,
 # or "dialog" when it shows only a dialog (the message about a missing database), then the
-# program's exit status after it has been ended. Each run is bounded by `timeout`. Each run gets a
-# screen of its own, whose number the X server picks itself (-displayfd), so that no other X
-# server starting at the same time can take it, and which is not reset when the probe's own
-# client leaves (-noreset), so the program never meets it mid-reset. A screen that still cannot be
-# reached is not the program's fault: that alone is retried.
+# program's exit status after it has been ended. Each run is bounded by `timeout` and gets a
+# screen of its own (start_xvfb). A screen that still cannot be reached is not the program's
+# fault: that alone is retried.
 run_program() {
-    local attempt output display xvfb
+    local attempt output
     for attempt in 1 2 3; do
-        rm -f "$build/xvfb.display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$build/xvfb.display" \
-            >"$build/xvfb.log" 2>&1 &
-        xvfb=$!
-        for _ in $(seq 100); do
-            [[ -s $build/xvfb.display ]] && break
-            sleep 0.1
-        done
-        display=:$(head -n 1 "$build/xvfb.display" 2>/dev/null)
-        output=$(cd "$1" && DISPLAY=$display timeout --kill-after=5 90 \
+        start_xvfb 1024x768
+        output=$(cd "$1" && timeout --kill-after=5 90 \
             bash -c "$(declare -f probe_windows); probe_windows \"\$@\"" probe "${command[@]}")
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
+        stop_xvfb
         [[ $output == no-display ]] || break
-        echo "the virtual screen could not be reached (attempt $attempt):" >&2
-        cat "$build/xvfb.log" >&2
+        echo "the virtual screen could not be reached (attempt $attempt)" >&2
     done
     printf '%s\n' "$output"
 }
@@ -190,11 +172,11 @@ probe_windows() {
 step "start as the menu entry does (cd $workdir; ${command[*]})"
 mapfile -t result < <(run_program "$workdir")
 echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
-[[ ${result[0]:-} == main ]] || fail "the program did not show its main window"
+[[ ${result[0]:-} == main ]] || die "the program did not show its main window"
 # 143: ended by our SIGTERM; anything else (1: no database) means it ended by itself.
-[[ ${result[1]:-} == 143 ]] || fail "the program ended by itself with status ${result[1]:-?}"
+[[ ${result[1]:-} == 143 ]] || die "the program ended by itself with status ${result[1]:-?}"
 if [[ -n ${VARMELIK_SCREENSHOT:-} ]]; then
-    [[ -s $VARMELIK_SCREENSHOT ]] || fail "no screenshot at $VARMELIK_SCREENSHOT"
+    [[ -s $VARMELIK_SCREENSHOT ]] || die "no screenshot at $VARMELIK_SCREENSHOT"
     echo "screenshot: $VARMELIK_SCREENSHOT"
 fi
 
@@ -205,11 +187,11 @@ empty=$(mktemp -d)
 mapfile -t result < <(run_program "$empty")
 rmdir "$empty"
 echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
-[[ ${result[0]:-} == dialog ]] || fail "without a database the probe saw '${result[0]:-}'"
+[[ ${result[0]:-} == dialog ]] || die "without a database the probe saw '${result[0]:-}'"
 
 # A database of the user's own, in a folder whose name has a space, as file managers pass it.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"; cleanup' EXIT
+on_exit "rm -rf '$scratch'"
 own="$scratch/My cheats"
 mkdir -p "$own/files/PC (Русский)" "$own/files/Xbox 360 (ENG)" "$scratch/elsewhere"
 printf 'IDDQD\r\n' >"$own/files/PC (Русский)/Doom II.txt"
@@ -232,12 +214,12 @@ run_on_folder() {
     kill "$watcher"
     wait "$watcher" || true
     echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
-    [[ ${result[0]:-} == main ]] || fail "on $2 the program did not show its main window"
-    [[ ${result[1]:-} == 143 ]] || fail "on $2 the program ended by itself with status ${result[1]:-?}"
+    [[ ${result[0]:-} == main ]] || die "on $2 the program did not show its main window"
+    [[ ${result[1]:-} == 143 ]] || die "on $2 the program ended by itself with status ${result[1]:-?}"
     local section
     for section in "PC (Русский)" "Xbox 360 (ENG)"; do
         grep -qF "$own/files/$section OPEN,ISDIR" "$opened" ||
-            fail "on $2 the program did not list $section; it opened: $(cat "$opened")"
+            die "on $2 the program did not list $section; it opened: $(cat "$opened")"
     done
     echo "listed: the sections of $2"
 }
@@ -249,6 +231,6 @@ step "control: start on a folder that does not exist"
 desktop_command "$scratch/missing"
 mapfile -t result < <(run_program "$scratch/elsewhere")
 echo "window: ${result[0]:-?}, exit status: ${result[1]:-?}"
-[[ ${result[0]:-} == dialog ]] || fail "on a missing folder the probe saw '${result[0]:-}'"
+[[ ${result[0]:-} == dialog ]] || die "on a missing folder the probe saw '${result[0]:-}'"
 
 step "package check passed: $(basename "$deb")"

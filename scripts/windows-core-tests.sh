@@ -6,37 +6,30 @@
 # GTEST_FILTER and the other GTEST_* variables reach the test program. Drive Q: is mapped to an
 # empty folder for the tests of a database at a drive's root (VARMELIK_TEST_DRIVE_ROOT).
 set -euo pipefail
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 builds=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build}")
-toolchain=$repo/cmake/mingw-w64.cmake
-triple=x86_64-w64-mingw32
 build=$builds/mingw
-
-step() { printf '\n== %s\n' "$*"; }
 
 "$repo/tools/install-packages" cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
     wine wine64
 
-# shellcheck source=scripts/windows-wine.sh
-. "$repo/scripts/windows-wine.sh"
 fresh_wine_prefix "$builds/mingw-wine"
 
 step "GoogleTest for MinGW"
-gtest_prefix=$("$repo/scripts/windows-gtest.sh" "$builds")
+gtest_prefix=$(mingw_gtest)
 
 step "catalogue and catalogue_tests ($build)"
-cmake -S "$repo" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DVARMELIK_BUILD_GUI=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF -DVARMELIK_BUILD_TESTS=ON \
     -DCMAKE_FIND_ROOT_PATH="$gtest_prefix"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs"
 tests_exe=$build/tests/catalogue_tests.exe
 # The .exe must not need MinGW's runtime DLLs beside it.
-imports=$("$triple-objdump" -p "$tests_exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+imports=$(dll_imports "$tests_exe" | tr '\n' ' ')
 echo "catalogue_tests.exe imports: $imports"
 if grep -qiE 'libstdc\+\+|libgcc|libwinpthread' <<<"$imports"; then
-    echo "FAILED: catalogue_tests.exe needs MinGW runtime DLLs" >&2
-    exit 1
+    die "catalogue_tests.exe needs MinGW runtime DLLs"
 fi
 
 step "resources/varmelik.rc"
@@ -62,7 +55,6 @@ summary=$(grep -E '^\[==========\] [0-9]+ tests? from' "$log" | tail -n 1 || tru
 passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?.*/\1/p' "$log" | tail -n 1)
 echo "${summary:-no summary}; passed: ${passed:-0}"
 if ((status != 0)) || [[ -z $summary ]]; then
-    echo "FAILED: catalogue_tests.exe (status $status)" >&2
-    exit 1
+    die "catalogue_tests.exe (status $status)"
 fi
 step "Windows core tests passed"

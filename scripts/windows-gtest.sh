@@ -3,8 +3,8 @@
 # prints the prefix it is installed in, for -DCMAKE_FIND_ROOT_PATH:
 #   scripts/windows-gtest.sh BUILDS_FOLDER
 set -euo pipefail
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 gtest_build=$(realpath -m "$1")/mingw-gtest
 gtest_prefix=$gtest_build/install
 
@@ -13,7 +13,7 @@ if [[ ! -f $gtest_prefix/lib/libgtest.a ]]; then
     {
         cmake -S /usr/src/googletest -B "$gtest_build" --toolchain "$repo/cmake/mingw-w64.cmake" \
             -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
-        cmake --build "$gtest_build" --parallel "$(nproc)"
+        cmake --build "$gtest_build" --parallel "$jobs"
         cmake --install "$gtest_build"
     } >&2
 fi

@@ -17,8 +17,8 @@
 # Prints one PASS or FAIL line per check and ends with status 1 if any failed.
 # Environment: VARMELIK_WINDOWS_DIR, the build script's output folder (default build/windows).
 set -euo pipefail
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 out=$(realpath -m "${VARMELIK_WINDOWS_DIR:-$repo/build/windows}")
 app_dir=$out/varmelik-cheats
 title="Varmelik Cheats"
@@ -28,64 +28,21 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varmelik
     icoutils
 
 setup=$(find "$out" -maxdepth 1 -name 'varmelik-cheats-*-setup.exe' | sort | tail -n 1)
-[[ -f $app_dir/varmelik-cheats.exe && -n $setup ]] || {
-    echo "FAIL: no Windows build in $out; run scripts/windows-build.sh first" >&2
-    exit 1
-}
+[[ -f $app_dir/varmelik-cheats.exe && -n $setup ]] ||
+    die "no Windows build in $out; run scripts/windows-build.sh first"
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.5
-    done
-}
 # An ended child not yet waited for is a zombie, which kill -0 still finds.
 not_alive() { ! ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varmelik-wine.XXXXXX")
-xvfb_pid=""
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-wine=$(command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-trap cleanup EXIT
+on_exit "rm -rf '$work'"
+start_xvfb 1280x1024
 
-# A display of our own; Xvfb names a free one on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || {
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-}
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-
-# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys.
-export WINEPREFIX=$out/wine-prefix
-export WINEDEBUG=-all
-# No offer to install Mono or Gecko, and no menu entries written into the host's home for the
-# installer's shortcut.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# The code page Wine chooses follows the Unix locale, and fails non-ASCII names when that locale
-# is not generated; C.UTF-8 always is. Russian Windows would use code page 1251 here.
-export LC_ALL=C.UTF-8
+# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys; no
+# menu entries written into the host's home for the installer's shortcut. Russian Windows would
+# use code page 1251 where Wine takes 1252 from C.UTF-8.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
-rm -rf "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+fresh_wine_prefix "$out/wine-prefix" "winemenubuilder.exe=d"
 
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 visible_windows() { xdotool search --onlyvisible --name "${1:-.}" 2>/dev/null || true; }
@@ -113,10 +70,10 @@ expect_exit() {
     local pid=$1 name=$2 expected=$3 what=$4 status=0
     if wait_for 20 not_alive "$pid"; then
         wait "$pid" || status=$?
-        if ((status == expected)); then pass "$name: $what ends it with status $expected"; else
-            fail "$name: $what ended it with status $status, not $expected"; fi
+        if ((status == expected)); then check_passed "$name: $what ends it with status $expected"; else
+            check_failed "$name: $what ended it with status $status, not $expected"; fi
     else
-        fail "$name: still running 20 s after $what"
+        check_failed "$name: still running 20 s after $what"
         kill "$pid" 2>/dev/null || true
     fi
 }
@@ -128,9 +85,9 @@ echo "== the manifest and Qt's translations in $app_dir"
 manifests=$(wrestool -l -t 24 "$app_dir/varmelik-cheats.exe" 2>&1 || true)
 manifest=$(wrestool -x --raw -t 24 -n 1 "$app_dir/varmelik-cheats.exe" 2>/dev/null | tr -d '\r' || true)
 if [[ $(grep -c -- '--type=24' <<<"$manifests") -eq 1 && -n $manifest ]]; then
-    pass "manifest: one RT_MANIFEST resource, id 1"
+    check_passed "manifest: one RT_MANIFEST resource, id 1"
 else
-    fail "manifest: RT_MANIFEST resources: ${manifests:-none}"
+    check_failed "manifest: RT_MANIFEST resources: ${manifests:-none}"
 fi
 # Each setting in its namespace, as scripts/version_info_check.cpp reads them.
 missing=""
@@ -145,15 +102,15 @@ for element in \
     $element"
 done
 if [[ -z $missing ]]; then
-    pass "manifest: asInvoker, Windows 10 and 11, long paths, per-monitor DPI v2, UTF-8"
+    check_passed "manifest: asInvoker, Windows 10 and 11, long paths, per-monitor DPI v2, UTF-8"
 else
-    fail "manifest: lacks$missing"
+    check_failed "manifest: lacks$missing"
 fi
 if [[ -f $app_dir/translations/qtbase_ru.qm ]] &&
     grep -qx 'Translations = translations' "$app_dir/qt.conf"; then
-    pass "Qt's translations: translations/qtbase_ru.qm, named by qt.conf"
+    check_passed "Qt's translations: translations/qtbase_ru.qm, named by qt.conf"
 else
-    fail "Qt's translations: no translations/qtbase_ru.qm, or qt.conf does not name it"
+    check_failed "Qt's translations: no translations/qtbase_ru.qm, or qt.conf does not name it"
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -161,17 +118,17 @@ echo "== the runnable folder $app_dir"
 (cd "$app_dir" && exec "$wine" varmelik-cheats.exe) >"$work/run.log" 2>&1 &
 pid=$!
 if wait_for 60 program_window; then
-    pass "runnable folder: a window titled \"$title\" appears"
+    check_passed "runnable folder: a window titled \"$title\" appears"
     window=$(visible_windows "^$title\$" | head -n 1)
     shot=$out/varmelik-cheats-wine.png
     if wait_for 20 screenshot_drawn "$window" "$shot"; then
-        pass "runnable folder: the window is drawn ($(colours "$shot") colours in $shot)"
+        check_passed "runnable folder: the window is drawn ($(colours "$shot") colours in $shot)"
     else
-        fail "runnable folder: the window stays blank (see $shot)"
+        check_failed "runnable folder: the window stays blank (see $shot)"
     fi
     close_program "$pid" "runnable folder"
 else
-    fail "runnable folder: no window titled \"$title\" within 60 s"
+    check_failed "runnable folder: no window titled \"$title\" within 60 s"
     cat "$work/run.log"
     kill "$pid" 2>/dev/null || true
 fi
@@ -186,7 +143,7 @@ open_each_game() {
     (cd "$work" && exec "$wine" "$app_dir/varmelik-cheats.exe" "$folder") >"$work/$label.log" 2>&1 &
     pid=$!
     if ! wait_for 60 program_window; then
-        fail "$label: no window titled \"$title\" within 60 s"
+        check_failed "$label: no window titled \"$title\" within 60 s"
         cat "$work/$label.log"
         kill "$pid" 2>/dev/null || true
         return
@@ -208,9 +165,9 @@ open_each_game() {
     boxes=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
     distinct=$(printf '%s\n' "${shots[@]}" | sort -u | wc -l)
     if [[ -z $boxes ]] && ((distinct == count)); then
-        pass "$label: each of $count games opens"
+        check_passed "$label: each of $count games opens"
     else
-        fail "$label: $distinct distinct screens of $count; a box: \"$([[ -z $boxes ]] ||
+        check_failed "$label: $distinct distinct screens of $count; a box: \"$([[ -z $boxes ]] ||
             xdotool getwindowname "$boxes")\" (screenshots in $out)"
         [[ -z $boxes ]] || xdotool key --window "$boxes" Return
     fi
@@ -233,9 +190,9 @@ open_each_game names 3 "$(windows_path "$names")"
 if contrast=$("$repo/scripts/row-contrast.py" "$out/varmelik-cheats-wine-names-0.png" \
     "$out/varmelik-cheats-wine-names-1.png" 2>&1) &&
     awk '{ exit !($4 >= 3) }' <<<"$contrast"; then
-    pass "selected row: its section is readable ($contrast)"
+    check_passed "selected row: its section is readable ($contrast)"
 else
-    fail "selected row: its section is not readable at 3:1 ($contrast)"
+    check_failed "selected row: its section is not readable at 3:1 ($contrast)"
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -256,7 +213,7 @@ printf 'LONG CODES\r\n' >"$deep/Files/Long section (ENG)/Long name, long name, l
 # As Wine maps the Unix root to Z: (winepath cuts its answer at 260 characters).
 deep_windows="Z:${deep//\//\\}"
 echo "given as ${#deep_windows} characters: $deep_windows"
-((${#deep_windows} > 260)) || fail "deep folders: the test path is not past MAX_PATH"
+((${#deep_windows} > 260)) || check_failed "deep folders: the test path is not past MAX_PATH"
 open_each_game deep 5 "$deep_windows"
 
 # ---------------------------------------------------------------------------------------------
@@ -278,14 +235,14 @@ pid=$!
 new_window() { comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1 | grep -q .; }
 if wait_for 60 new_window; then
     message=$(comm -13 <(echo "$before") <(visible_windows | sort) | head -n 1)
-    pass "no files: a message box appears (\"$(xdotool getwindowname "$message")\")"
+    check_passed "no files: a message box appears (\"$(xdotool getwindowname "$message")\")"
     sleep 1  # drawn, for the screenshot
     import -window "$message" "$out/varmelik-cheats-wine-no-files.png" 2>/dev/null || true
     xdotool windowfocus --sync "$message" 2>/dev/null || true
     xdotool key --clearmodifiers Return
     expect_exit "$pid" "no files" 1 "Enter on the message box"
 else
-    fail "no files: no message box within 60 s"
+    check_failed "no files: no message box within 60 s"
     cat "$work/empty.log"
     kill "$pid" 2>/dev/null || true
 fi
@@ -300,16 +257,16 @@ status=0
 timeout 120 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || status=$?
 "$wineserver" -w
 if ((status == 0)) && [[ -f $install_dir/varmelik-cheats.exe ]]; then
-    pass "installer: /S installs into %LOCALAPPDATA%\\Programs\\$title"
+    check_passed "installer: /S installs into %LOCALAPPDATA%\\Programs\\$title"
 else
-    fail "installer: /S ended with status $status; install folder: $(ls "$install_dir" 2>&1)"
+    check_failed "installer: /S ended with status $status; install folder: $(ls "$install_dir" 2>&1)"
 fi
 # Every file of the runnable folder, nothing more but the uninstaller.
 if diff -r -x uninstall.exe "$app_dir" "$install_dir" >"$work/diff.log" 2>&1 &&
     [[ -f $install_dir/uninstall.exe ]]; then
-    pass "installer: the install folder holds the runnable folder and the uninstaller"
+    check_passed "installer: the install folder holds the runnable folder and the uninstaller"
 else
-    fail "installer: the install folder differs from the runnable folder"
+    check_failed "installer: the install folder differs from the runnable folder"
     head -n 20 "$work/diff.log"
 fi
 
@@ -324,9 +281,9 @@ has_line_ending() {
     return 1
 }
 if has_line_ending "$exe_path" && has_line_ending "$dir_path"; then
-    pass "installer: the Start-menu shortcut starts $exe_path in $dir_path"
+    check_passed "installer: the Start-menu shortcut starts $exe_path in $dir_path"
 else
-    fail "installer: the shortcut $shortcut does not name $exe_path in $dir_path"
+    check_failed "installer: the shortcut $shortcut does not name $exe_path in $dir_path"
     echo "$lnk_strings"
 fi
 # Opening the shortcut as Explorer would: the program finds the sample database only when the
@@ -334,10 +291,10 @@ fi
 "$wine" start /wait /unix "$shortcut" >"$work/shortcut.log" 2>&1 &
 pid=$!
 if wait_for 60 program_window; then
-    pass "installer: the program starts from the shortcut with its database"
+    check_passed "installer: the program starts from the shortcut with its database"
     close_program "$pid" "installed program"
 else
-    fail "installer: no window titled \"$title\" within 60 s of opening the shortcut"
+    check_failed "installer: no window titled \"$title\" within 60 s of opening the shortcut"
     cat "$work/shortcut.log"
     kill "$pid" 2>/dev/null || true
 fi
@@ -354,9 +311,9 @@ for name in DisplayName DisplayVersion Publisher DisplayIcon UninstallString \
 done
 if [[ -z $missing && $(registry_value DisplayName) == "$title" &&
     $(registry_value QuietUninstallString) == *'uninstall.exe" /S' ]]; then
-    pass "installer: the Apps & features entry is complete ($(registry_value DisplayVersion))"
+    check_passed "installer: the Apps & features entry is complete ($(registry_value DisplayVersion))"
 else
-    fail "installer: the uninstall entry lacks:${missing:- (wrong values)}"
+    check_failed "installer: the uninstall entry lacks:${missing:- (wrong values)}"
     "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r'
 fi
 
@@ -366,18 +323,18 @@ uninstall() {
     local status=0
     timeout 60 "$wine" "$install_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || status=$?
     timeout 60 "$wineserver" -w || true
-    ((status == 0)) || fail "$1: the uninstaller ended with status $status"
+    ((status == 0)) || check_failed "$1: the uninstaller ended with status $status"
 }
 uninstall "uninstaller"
 if [[ ! -e $install_dir && ! -e $shortcut ]]; then
-    pass "uninstaller: the install folder and the shortcut are gone"
+    check_passed "uninstaller: the install folder and the shortcut are gone"
 else
-    fail "uninstaller: left $(find "$install_dir" "$shortcut" 2>/dev/null | head -n 5)"
+    check_failed "uninstaller: left $(find "$install_dir" "$shortcut" 2>/dev/null | head -n 5)"
 fi
 if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
-    fail "uninstaller: the registry key $uninstall_key is still there"
+    check_failed "uninstaller: the registry key $uninstall_key is still there"
 else
-    pass "uninstaller: the registry key is gone"
+    check_passed "uninstaller: the registry key is gone"
 fi
 
 # A file the user added to the sample database outlives the uninstaller, and keeps its folders.
@@ -389,17 +346,17 @@ if [[ -d $(dirname "$note") ]]; then
     uninstall "uninstaller with a file of the user's"
     left=$(cd "$install_dir" 2>/dev/null && find . -type f)
     if [[ $left == "./files/PC (RUS)/notes.txt" ]]; then
-        pass "uninstaller: removes only what was installed (a file of the user's stays)"
+        check_passed "uninstaller: removes only what was installed (a file of the user's stays)"
     else
-        fail "uninstaller: with a file of the user's added, left: $left"
+        check_failed "uninstaller: with a file of the user's added, left: $left"
     fi
 else
-    fail "installer: the second install made no files/PC (RUS)"
+    check_failed "installer: the second install made no files/PC (RUS)"
 fi
 
 echo
-if ((failures)); then
-    echo "FAIL: $failures Windows program checks failed"
+if ((failed_checks)); then
+    echo "FAIL: $failed_checks Windows program checks failed"
     exit 1
 fi
 echo "PASS: all Windows program checks"

@@ -1,0 +1,131 @@
+# shellcheck shell=bash
+# What the project's bash scripts share, sourced by each of them:
+#   . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"      (or ../scripts/lib.sh from bench/)
+# Sets repo (the checkout), jobs (cores), triple (MinGW's) and gives:
+#   step TEXT                a heading in the log
+#   die TEXT                 ends the script: "FAILED: TEXT" on stderr, status 1
+#   check_passed / check_failed TEXT   one PASS or FAIL line of a script that goes on after a
+#                            failed check; failed_checks counts the failures
+#   on_exit COMMAND          runs COMMAND when the script ends, after those added before it
+#   wait_for SECONDS COMMAND...  true once COMMAND succeeds, false when the time is up
+#   count_processor          sets processor to the processor seconds of the commands waited for
+#                            so far
+#   start_xvfb WIDTHxHEIGHT  a virtual X server of our own, exported as DISPLAY, stopped on exit
+#   stop_xvfb                stops it sooner
+#   fresh_wine_prefix FOLDER [OVERRIDES]  a Wine prefix made there afresh; sets wine, wineserver
+#   dll_imports BINARY       the DLLs a Windows program or DLL names, one per line
+#   mingw_runtime_dir        the folder of MinGW's runtime DLLs (libstdc++-6.dll and the rest)
+#   qt_for_windows           prints the prefix of Qt for Windows, building it the first time
+#   mingw_gtest              prints the prefix of GoogleTest for Windows, building it once
+#   configure_windows_build FOLDER QT GTEST  the Windows build the program and its tests share
+
+# shellcheck disable=SC2034  # repo, jobs, triple and processor are for the sourcing scripts
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+triple=x86_64-w64-mingw32
+
+step() { printf '\n== %s\n' "$*"; }
+
+die() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+failed_checks=0
+check_passed() { echo "PASS: $*"; }
+check_failed() {
+    echo "FAIL: $*"
+    failed_checks=$((failed_checks + 1))
+}
+
+# Each command is kept with the shell that added it: a subshell (a command substitution running
+# a function that starts Xvfb) runs its own when it ends, never its parent's.
+exit_commands=()
+run_exit_commands() {
+    local entry
+    for entry in "${exit_commands[@]}"; do
+        [[ ${entry%%:*} == "$BASHPID" ]] && { eval "${entry#*:}" || true; }
+    done
+}
+on_exit() {
+    exit_commands+=("$BASHPID:$1")
+    trap run_exit_commands EXIT
+}
+
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.5
+    done
+}
+
+# times must run in this shell: a subshell's count starts at 0. Hence the file.
+count_processor() {
+    local file
+    file=$(mktemp)
+    times >"$file"
+    # shellcheck disable=SC2034
+    processor=$(awk -f "$repo/scripts/processor-seconds.awk" "$file")
+    rm -f "$file"
+}
+
+# Xvfb names a free display on fd 3, so servers started side by side never take each other's;
+# -noreset keeps it from resetting when its last client leaves, which a program starting just
+# then would meet.
+start_xvfb() {
+    local file
+    file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    on_exit "kill $xvfb_pid 2>/dev/null"
+    wait_for 20 test -s "$file" || die "Xvfb did not start"
+    DISPLAY=:$(head -n 1 "$file")
+    export DISPLAY
+    rm -f "$file"
+}
+
+stop_xvfb() {
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+}
+
+# Without a display unless DISPLAY is set first. OVERRIDES add to the default ones, which stop
+# the offer to install Mono or Gecko.
+fresh_wine_prefix() {
+    export WINEPREFIX=$1
+    export WINEDEBUG=-all
+    export DISPLAY=${DISPLAY:-}
+    export WINEDLLOVERRIDES="mscoree,mshtml=${2:+;$2}"
+    # Wine derives the ANSI code page from the Unix locale, and fails every non-ASCII file name
+    # when that locale is not generated; C.UTF-8 always exists (code page 1252 keeps every byte).
+    export LC_ALL=C.UTF-8
+    wine=$(command -v wine || echo /usr/lib/wine/wine64)
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    step "Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # shellcheck disable=SC2016  # expanded when the script ends
+    on_exit '"$wineserver" -k 2>/dev/null'
+    "$wine" wineboot --init >/dev/null 2>&1
+    "$wineserver" -w
+}
+
+dll_imports() { "$triple-objdump" -p "$1" | sed -n 's/^\tDLL Name: //p'; }
+
+mingw_runtime_dir() { dirname "$("$triple-g++-posix" -print-file-name=libstdc++-6.dll)"; }
+
+qt_for_windows() { "$repo/scripts/windows-qt.sh"; }
+
+mingw_gtest() { "$repo/scripts/windows-gtest.sh" "${VARMELIK_BUILD_DIR:-$repo/build}"; }
+
+# configure_windows_build FOLDER QT_PREFIX GTEST_PREFIX: the Release build of the whole tree for
+# Windows, tests and start-up probes included, that the program and the Windows tests share. The
+# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process.
+configure_windows_build() {
+    cmake -S "$repo" -B "$1" -G Ninja --toolchain "$repo/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DVARMELIK_MINGW_STATIC_RUNTIME=OFF -DVARMELIK_WERROR=ON \
+        -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=ON -DCMAKE_FIND_ROOT_PATH="$2;$3" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+}
