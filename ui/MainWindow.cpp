@@ -113,8 +113,8 @@ std::optional<CatalogueFailure> MainWindow::Open(const QString& root) {
 }
 
 const Catalogue& MainWindow::Entries() const {
-    static const Catalogue none;
-    return database_ ? database_->Entries() : none;
+    static const Catalogue kNone;
+    return database_ ? database_->Entries() : kNone;
 }
 
 bool MainWindow::TextSearchRunning() const {

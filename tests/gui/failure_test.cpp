@@ -22,7 +22,7 @@ namespace {
 // Makes every call into the catalogue throw `error` while it lives.
 class CatalogueFault final {
 public:
-    explicit CatalogueFault(std::exception_ptr error) {
+    explicit CatalogueFault(const std::exception_ptr& error) {
         varmelik::SetCatalogueFault([error] { std::rethrow_exception(error); });
     }
     ~CatalogueFault() { varmelik::SetCatalogueFault({}); }
