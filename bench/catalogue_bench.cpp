@@ -3,6 +3,7 @@
 // each beside the bare walk of the same tree measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <optional>
 
 #include "bench_support.h"
@@ -55,6 +56,39 @@ void BM_RebuildOneThread(benchmark::State& state) {
     Rebuild(state, "", 1);
 }
 
+// A text that finds nothing as typed, searched for as typed, for similar names, and counted for
+// the empty list's offer. range(2) picks the text: 0 is the needle with a typo, finding 1% of
+// the names; 1 is "Game" with a letter added, whose pieces are in every name, so every name is
+// compared letter by letter and every one is found.
+constexpr std::array<const char*, 2> kMissedTexts = {"Needel", "Gamex"};
+
+varmelik::ListingQuery MissedQuery(const benchmark::State& state, varmelik::NameMatch match) {
+    return {std::nullopt, kMissedTexts.at(static_cast<size_t>(state.range(2))), match};
+}
+
+void ListMissed(benchmark::State& state, varmelik::NameMatch match) {
+    varmelik::Catalogue catalogue(Root(state));
+    const varmelik::ListingQuery query = MissedQuery(state, match);
+    for (auto _ : state) {
+        const varmelik::Listing listing = catalogue.List(query);
+        benchmark::DoNotOptimize(listing.games.data());
+    }
+    state.counters["rows"] = static_cast<double>(catalogue.EntryCount());
+}
+void BM_ExactMiss(benchmark::State& state) {
+    ListMissed(state, varmelik::NameMatch::ExactCase);
+}
+void BM_SimilarListing(benchmark::State& state) {
+    ListMissed(state, varmelik::NameMatch::Similar);
+}
+void BM_SimilarOffer(benchmark::State& state) {
+    const varmelik::Catalogue catalogue(Root(state));
+    const varmelik::ListingQuery query = MissedQuery(state, varmelik::NameMatch::ExactCase);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalogue.FindSimilar(query));
+    }
+}
+
 // Medians of several repetitions: the machine is shared and single runs wander.
 #define VARMELIK_SIZES(bm)                      \
     BENCHMARK(bm)                               \
@@ -69,6 +103,18 @@ VARMELIK_SIZES(BM_Rebuild);
 VARMELIK_SIZES(BM_RebuildSearch);
 VARMELIK_SIZES(BM_RebuildOneThread);
 
+#define VARMELIK_MISSES(bm)                       \
+    BENCHMARK(bm)                                 \
+        ->ArgsProduct({{100000}, {0, 1}, {0, 1}}) \
+        ->ArgNames({"", "long", "text"})          \
+        ->Unit(benchmark::kMillisecond)           \
+        ->Repetitions(7)                          \
+        ->ReportAggregatesOnly(true)
+
+VARMELIK_MISSES(BM_ExactMiss);
+VARMELIK_MISSES(BM_SimilarListing);
+VARMELIK_MISSES(BM_SimilarOffer);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +125,14 @@ int main(int argc, char** argv) {
             const std::string walk = "BM_BareWalk" + args;
             comparisons.push_back({"BM_Rebuild" + args, walk, 1.5});
             comparisons.push_back({"BM_RebuildSearch" + args, walk, 1.5});
+        }
+    }
+    // Similar names cost at most twice the exact search of the same text, listed or counted.
+    for (const char* shape : {"long:0", "long:1"}) {
+        for (const char* text : {"text:0", "text:1"}) {
+            const std::string args = std::string("/100000/") + shape + "/" + text;
+            comparisons.push_back({"BM_SimilarListing" + args, "BM_ExactMiss" + args, 2.0});
+            comparisons.push_back({"BM_SimilarOffer" + args, "BM_ExactMiss" + args, 2.0});
         }
     }
     return varmelik::bench::RunAndCompare(argc, argv, comparisons);

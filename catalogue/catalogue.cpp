@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "directory.h"
 #include "entry_text.h"
+#include "similar_names.h"
 #include "work_pool.h"
 
 namespace varmelik {
@@ -116,20 +118,29 @@ struct Catalogue::Query {
     std::array<std::optional<std::string>, kNameEncodings> search;
     // The search text as folded letters, to find in a name's sort key.
     std::optional<std::string> foldedSearch;
+    // For NameMatch::Similar: the forms of the search text.
+    std::optional<SimilarNameMatcher> similar;
+    // Names are only counted, not kept (FindSimilar).
+    bool countOnly = false;
 
-    explicit Query(const ListingQuery& query) : match(query.match) {
+    Query(const ListingQuery& query, bool onlyCount) : match(query.match), countOnly(onlyCount) {
         everySection = !query.section.has_value();
         if (!everySection) {
             section = *query.section;
         }
         const std::string& typed = query.search;
         searching = !typed.empty();
-        if (searching) {
-            for (int e = 0; e < kNameEncodings; ++e) {
-                search[static_cast<size_t>(e)] = TypedTextIn(typed, static_cast<NameEncoding>(e));
-            }
-            foldedSearch = FoldedTypedText(typed);
+        if (!searching) {
+            return;
         }
+        if (match == NameMatch::Similar) {
+            similar.emplace(typed);
+            return;
+        }
+        for (int e = 0; e < kNameEncodings; ++e) {
+            search[static_cast<size_t>(e)] = TypedTextIn(typed, static_cast<NameEncoding>(e));
+        }
+        foldedSearch = FoldedTypedText(typed);
     }
 
     bool Selects(std::string_view sectionName) const {
@@ -138,9 +149,14 @@ struct Catalogue::Query {
 };
 
 struct Catalogue::SectionScan {
+    std::string_view section;
     SharedGameNames entries;  // sorted; null when the section lists nothing
     int foldedMatches = 0;
     size_t namesRead = 0;
+    // For NameMatch::Similar: the first form any of the section's names matched (-1: none), and
+    // how many names match it; `entries` holds those.
+    int similarForm = -1;
+    int similarCount = 0;
 };
 
 bool Occurs(std::string_view needle, std::string_view haystack) {
@@ -156,8 +172,7 @@ void Catalogue::SetListingThreads(unsigned threads) {
     listingThreads_ = std::max(1u, threads);
 }
 
-Listing Catalogue::List(const ListingQuery& listingQuery) {
-    Listing listing;
+std::optional<std::vector<std::string>> Catalogue::ReadSections() const {
     NameListing sections;
     const bool opened =
         ReadFolder(root_, ItemKinds::Classify, [&sections](std::string_view name, bool isFolder) {
@@ -168,50 +183,112 @@ Listing Catalogue::List(const ListingQuery& listingQuery) {
             }
         });
     if (!opened) {
-        entryCount_ = 0;
-        listing.failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root_};
-        return listing;
+        return std::nullopt;
     }
     sections.Sort();
-    listing.sections.reserve(sections.Size());
+    std::vector<std::string> names;
+    names.reserve(sections.Size());
     for (size_t i = 0; i < sections.Size(); ++i) {
-        listing.sections.emplace_back(sections.Name(i));
+        names.emplace_back(sections.Name(i));
     }
+    return names;
+}
 
-    const Query query(listingQuery);
+std::vector<Catalogue::SectionScan> Catalogue::ScanSections(
+    const Query& query, const std::vector<std::string>& sections) const {
     std::vector<std::string_view> chosen;
-    for (size_t i = 0; i < sections.Size(); ++i) {
-        if (query.Selects(sections.Name(i))) {
-            chosen.push_back(sections.Name(i));
+    for (const std::string& section : sections) {
+        if (query.Selects(section)) {
+            chosen.emplace_back(section);
         }
     }
-
     const unsigned helpers =
         chosen.size() <= kParallelFromSections
             ? 0
             : static_cast<unsigned>(std::min<size_t>(listingThreads_, chosen.size() - 1) - 1);
+    std::vector<SectionScan> scans;
+    scans.reserve(chosen.size());
+    RunInOrder<SectionScan>(
+        chosen.size(), helpers,
+        [&](size_t i) {
+            SectionScan scan = ScanSection(query, chosen[i]);
+            scan.section = chosen[i];
+            return scan;
+        },
+        [&scans](size_t /*i*/, SectionScan&& scan) { scans.push_back(std::move(scan)); },
+        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
+    return scans;
+}
+
+int Catalogue::FirstFormFound(const std::vector<SectionScan>& scans) {
+    int first = -1;
+    for (const SectionScan& scan : scans) {
+        if (scan.similarForm >= 0 && (first < 0 || scan.similarForm < first)) {
+            first = scan.similarForm;
+        }
+    }
+    return first;
+}
+
+Listing Catalogue::List(const ListingQuery& listingQuery) {
+    Listing listing;
+    std::optional<std::vector<std::string>> sections = ReadSections();
+    if (!sections) {
+        entryCount_ = 0;
+        listing.failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root_};
+        return listing;
+    }
+    listing.sections = std::move(*sections);
+
+    const Query query(listingQuery, false);
+    const std::vector<SectionScan> scans = ScanSections(query, listing.sections);
+    // Similar names are those of the first form that finds any, in every section alike.
+    const int form = query.similar ? FirstFormFound(scans) : -1;
     // The table changes only once the listing is whole, so a failure part-way (an exception)
     // leaves it in step with the rows the window still shows.
     entryPaths_.Begin();
-    RunInOrder<SectionScan>(
-        chosen.size(), helpers, [&](size_t i) { return ScanSection(query, chosen[i]); },
-        [&](size_t i, const SectionScan& scan) {
-            listing.foldedMatchCount += scan.foldedMatches;
-            if (scan.entries) {
-                entryPaths_.Append(chosen[i], scan.entries);
-                listing.games.push_back(scan.entries);
-                listing.gameSections.emplace_back(chosen[i]);
-            }
-        },
-        [](const SectionScan& first) { return first.namesRead >= kParallelFromNames; });
+    for (const SectionScan& scan : scans) {
+        listing.foldedMatchCount += scan.foldedMatches;
+        if (scan.entries && scan.similarForm == form) {
+            entryPaths_.Append(scan.section, scan.entries);
+            listing.games.push_back(scan.entries);
+            listing.gameSections.emplace_back(scan.section);
+        }
+    }
     entryCount_ = static_cast<int>(entryPaths_.Written());
     entryPaths_.Finish();
     return listing;
 }
 
+std::optional<SimilarNames> Catalogue::FindSimilar(const ListingQuery& listingQuery) const {
+    const std::optional<std::vector<std::string>> sections = ReadSections();
+    if (!sections) {
+        return std::nullopt;
+    }
+    ListingQuery similar = listingQuery;
+    similar.match = NameMatch::Similar;
+    const Query query(similar, true);
+    if (!query.similar) {
+        return std::nullopt;
+    }
+    const std::vector<SectionScan> scans = ScanSections(query, *sections);
+    const int form = FirstFormFound(scans);
+    if (form < 0) {
+        return std::nullopt;
+    }
+    SimilarNames found{query.similar->Forms()[static_cast<size_t>(form)].shown, 0};
+    for (const SectionScan& scan : scans) {
+        if (scan.similarForm == form) {
+            found.count += scan.similarCount;
+        }
+    }
+    return found;
+}
+
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
     SectionScan scan;
     NameListing entries;
+    std::string loose;  // the name being matched, loosely folded
     // The section's name is appended to the root as listed, so "Section." stays itself on Windows.
     const bool opened = ReadFolder(
         root_, section, ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
@@ -222,6 +299,27 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
             }
             if (!query.searching) {
                 entries.Add(name, encoding);
+                return;
+            }
+            if (query.similar) {
+                loose.clear();
+                AppendLooseFold(name, encoding, loose);
+                // Only forms up to the best one found so far matter.
+                const int form = query.similar->FirstForm(
+                    loose,
+                    scan.similarForm < 0 ? std::numeric_limits<int>::max() : scan.similarForm + 1);
+                if (form < 0) {
+                    return;
+                }
+                if (form != scan.similarForm) {
+                    entries.Clear();
+                    scan.similarForm = form;
+                    scan.similarCount = 0;
+                }
+                ++scan.similarCount;
+                if (!query.countOnly) {
+                    entries.Add(name, encoding);
+                }
                 return;
             }
             const std::optional<std::string>& typed = query.search[static_cast<size_t>(encoding)];

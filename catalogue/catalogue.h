@@ -17,6 +17,7 @@ namespace varmelik {
 enum class NameMatch {
     ExactCase,   // as typed: the usual search
     IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
+    Similar,     // the first form of the text that finds names (SimilarNameMatcher), on request
 };
 
 // What the catalogue could not do. The catalogue shows nothing and never ends the process: the
@@ -57,6 +58,13 @@ struct Listing {
     int foldedMatchCount = 0;
 };
 
+// What a listing with NameMatch::Similar would list: the form of the search text that finds
+// names, and how many it finds.
+struct SimilarNames {
+    std::string shown;  // that form as the offer shows it, UTF-8
+    int count = 0;
+};
+
 // The text of one listed game, or why it cannot be read.
 struct EntryRead {
     std::optional<std::string> text;  // lines ended by LF
@@ -76,6 +84,11 @@ public:
     // own encoding (see EncodingOfName): as typed, or with NameMatch::IgnoreCase ignoring the case
     // of Latin and Cyrillic letters. The path table follows the rows.
     Listing List(const ListingQuery& query);
+
+    // What List would list for `query` with NameMatch::Similar, counted without listing: the path
+    // table stays as it is. None when no form of the search text finds a name (or the root cannot
+    // be read).
+    std::optional<SimilarNames> FindSimilar(const ListingQuery& query) const;
 
     // Lists exactly the games in `slots` of `from` (another listing's paths, under the same root),
     // in this order, as List would: the rows and EntryPaths agree. No sections are returned.
@@ -99,9 +112,18 @@ private:
     struct Query;
     struct SectionScan;
 
+    // The root's sections in listing order; none when the root cannot be opened.
+    std::optional<std::vector<std::string>> ReadSections() const;
+    // The scans of the query's chosen sections among `sections`, in their order, on several
+    // threads.
+    std::vector<SectionScan> ScanSections(const Query& query,
+                                          const std::vector<std::string>& sections) const;
     // The entries of one section that the query selects, sorted. Reads only the disk, so
     // sections can be scanned on several threads at once.
     SectionScan ScanSection(const Query& query, std::string_view section) const;
+    // The first form of a similar-name search that any of the sections found names with; -1 for
+    // none.
+    static int FirstFormFound(const std::vector<SectionScan>& scans);
 
     std::string root_;
     PathTable entryPaths_;

@@ -40,6 +40,10 @@ public:
     std::string_view Add(std::string_view name, NameEncoding encoding, bool isFolder = false);
     // Takes back the name added last.
     void DropLast();
+    void Clear() {
+        bytes_.clear();
+        records_.clear();
+    }
 
     void Sort();
 

@@ -100,34 +100,6 @@ bool IsValidUtf8(std::string_view bytes, bool& multiByte) {
     return true;
 }
 
-// One character of a name at `pos`, advancing past it. Only a name that is not what its encoding
-// says reads as U+FFFD in UTF-8. Inline: it is the inner step of folding and showing names.
-inline char32_t NextNameChar(std::string_view name, NameEncoding encoding, size_t& pos) {
-    if (encoding == NameEncoding::Cp866) {
-        return DecodeCp866(static_cast<unsigned char>(name[pos++]));
-    }
-    return NextTextChar(name, pos,
-                        encoding == NameEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-}
-
-// The typed text's characters; std::nullopt when it does not decode.
-std::optional<std::u32string> DecodeTyped(std::string_view typed) {
-    std::u32string characters;
-    characters.reserve(typed.size());
-    size_t pos = 0;
-    while (pos < typed.size()) {
-        char32_t cp = 0;
-        if (kTypedEncoding == NameEncoding::Utf8 && !NextUtf8(typed, pos, cp)) {
-            return std::nullopt;
-        }
-        if (kTypedEncoding != NameEncoding::Utf8) {
-            cp = NextNameChar(typed, kTypedEncoding, pos);
-        }
-        characters.push_back(cp);
-    }
-    return characters;
-}
-
 // The byte of an 8-bit code page for `cp`, or std::nullopt.
 std::optional<char> EncodeByte(char32_t cp, NameEncoding encoding) {
     if (cp < 0x80) {
@@ -172,6 +144,23 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
 }
 
 }  // namespace
+
+std::optional<std::u32string> DecodeTyped(std::string_view typed) {
+    std::u32string characters;
+    characters.reserve(typed.size());
+    size_t pos = 0;
+    while (pos < typed.size()) {
+        char32_t cp = 0;
+        if (kTypedEncoding == NameEncoding::Utf8 && !NextUtf8(typed, pos, cp)) {
+            return std::nullopt;
+        }
+        if (kTypedEncoding != NameEncoding::Utf8) {
+            cp = NextNameChar(typed, kTypedEncoding, pos);
+        }
+        characters.push_back(cp);
+    }
+    return characters;
+}
 
 bool NextUtf8(std::string_view s, size_t& pos, char32_t& cp) {
     const auto lead = static_cast<unsigned char>(s[pos]);

@@ -81,6 +81,16 @@ inline char32_t NextTextChar(std::string_view text, size_t& pos, TextEncoding en
     return cp;
 }
 
+// One character of a name at `pos`, advancing past it. Only a name that is not what its encoding
+// says reads as U+FFFD in UTF-8. Inline: it is the inner step of folding and showing names.
+inline char32_t NextNameChar(std::string_view name, NameEncoding encoding, size_t& pos) {
+    if (encoding == NameEncoding::Cp866) {
+        return DecodeCp866(static_cast<unsigned char>(name[pos++]));
+    }
+    return NextTextChar(name, pos,
+                        encoding == NameEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
+}
+
 // Decodes an entry text for display, dropping a leading byte-order mark; line ends are kept as
 // they are (LF, once ReadEntry has read it). `out` must have room for bytes.size() units; returns
 // the number written.
@@ -102,6 +112,10 @@ std::string NameFromDisplay(std::u16string_view text);
 // Typed text, as NameFromDisplay gives it, in a name encoding; std::nullopt when one of its
 // characters has no bytes there (or the text does not decode), so it occurs in no such name.
 std::optional<std::string> TypedTextIn(std::string_view typed, NameEncoding encoding);
+
+// The typed text's characters (as NameFromDisplay gives it); std::nullopt when it does not
+// decode.
+std::optional<std::u32string> DecodeTyped(std::string_view typed);
 
 // Typed text decoded and case-folded as AppendFoldedName folds names; std::nullopt when it does
 // not decode.

@@ -266,6 +266,73 @@ TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequ
     EXPECT_EQ(catalogue.EntryCount(), 0);
 }
 
+TEST_F(CatalogueTest, SimilarNamesAreCountedThenListedByTheFirstFormThatFindsAny) {
+    Section("Games");
+    Section("Other");
+    Entry("Games", "Spider-Man 2.txt");
+    Entry("Games", "Marlon.txt");
+    Entry("Other", "Mari-on.txt");
+    Entry("Other", "Тетрис.txt");
+    const Listing before = List(Query(std::nullopt, "zz"));
+    const PathTable paths = catalogue.EntryPaths();
+
+    struct Row {
+        std::string what;
+        std::optional<std::string> section;
+        std::string typed;
+        std::optional<SimilarNames> found;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Row> rows = {
+        {"punctuation ignored",
+         std::nullopt,
+         "SPIDERMAN",
+         SimilarNames{"spiderman", 1},
+         {"Spider-Man 2.txt"}},
+        {"an earlier form in another section wins over a typo",
+         std::nullopt,
+         "marion",
+         SimilarNames{"marion", 1},
+         {"Mari-on.txt"}},
+        {"the chosen section only: the typo",
+         "Games",
+         "marion",
+         SimilarNames{"marion", 1},
+         {"Marlon.txt"}},
+        {"the other script", std::nullopt, "tetris", SimilarNames{"тетрис", 1}, {"Тетрис.txt"}},
+        {"nothing alike", std::nullopt, "quake", std::nullopt, {}},
+        {"nothing to fold", std::nullopt, "--", std::nullopt, {}},
+    };
+    for (const Row& row : rows) {
+        const std::optional<SimilarNames> found =
+            catalogue.FindSimilar(Query(row.section, row.typed));
+        ASSERT_EQ(found.has_value(), row.found.has_value()) << row.what;
+        if (found) {
+            EXPECT_EQ(found->shown, row.found->shown) << row.what;
+            EXPECT_EQ(found->count, row.found->count) << row.what;
+        }
+        EXPECT_EQ(catalogue.EntryPaths(), paths) << row.what << ": counting lists nothing";
+        EXPECT_EQ(catalogue.EntryCount(), static_cast<int>(ListingRows(before).size()));
+    }
+    for (const Row& row : rows) {
+        const Listing similar = List(Query(row.section, row.typed, NameMatch::Similar));
+        EXPECT_EQ(ListingRows(similar), row.listed) << row.what;
+        EXPECT_EQ(similar.sections, before.sections) << row.what;
+        ExpectRowsMatchPaths(similar, catalogue);
+    }
+}
+
+TEST_F(CatalogueTest, SimilarNamesAreListedInTheUsualOrder) {
+    Section("Games");
+    for (const char* name : {"Zelda 2.txt", "zelda.txt", "ZELDA (1986).txt", "Doom.txt"}) {
+        Entry("Games", name);
+    }
+    const Listing similar = List(Query(std::nullopt, "ZEL-da", NameMatch::Similar));
+    EXPECT_EQ(ListingRows(similar),
+              ListingRows(List(Query(std::nullopt, "zelda", NameMatch::IgnoreCase))));
+    EXPECT_EQ(ListingRows(similar).size(), 3u);
+}
+
 #ifndef _WIN32
 // Names as Windows keeps them, copied to this file system with their bytes: UTF-8, Windows-1251
 // and DOS 866 side by side, in the order they are listed. (On Windows every name is in the ANSI

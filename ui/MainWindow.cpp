@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
@@ -23,6 +24,9 @@
 
 namespace varmelik {
 namespace {
+
+// The offers' side margins and a little room for the button's own.
+constexpr int kOfferMargins = 2 * 8 + 8;
 
 std::string ToNameBytes(const QString& text) {
     return NameFromDisplay(text.toStdU16String());
@@ -82,6 +86,8 @@ MainWindow::MainWindow(QWidget* parent)
     });
     connect(ui_->caseOffer, &QPushButton::clicked, this,
             [this] { RebuildNames(NameMatch::IgnoreCase); });
+    connect(ui_->similarOffer, &QPushButton::clicked, this,
+            [this] { RebuildNames(NameMatch::Similar); });
 
     connect(ui_->sectionChooser, &QComboBox::activated, this, &MainWindow::ChooseSection);
     connect(ui_->searchButton, &QPushButton::clicked, this, &MainWindow::Search);
@@ -95,8 +101,7 @@ MainWindow::~MainWindow() = default;
 
 std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {
     std::unique_ptr<OpenDatabase> database = MakeDatabase(std::move(root), std::move(label));
-    const std::optional<Listing> listing =
-        ListGuarded(*database, {std::nullopt, appliedSearch_, NameMatch::ExactCase});
+    const std::optional<Listing> listing = ListGuarded(*database, FirstQuery());
     if (listing && listing->failure) {
         return listing->failure;
     }
@@ -150,7 +155,7 @@ void MainWindow::Install(std::unique_ptr<OpenDatabase> database, const Listing& 
     ui_->sectionChooser->Reset();
     ShowDatabaseFolder();
     ShowWelcome();
-    ShowNameListing(listing);
+    ShowNameListing(listing, FirstQuery());
 }
 
 void MainWindow::ShowWelcome() {
@@ -186,8 +191,7 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     std::unique_ptr<OpenDatabase> database = MakeDatabase(found.root, found.label);
     std::optional<Listing> listing;
     if (!failure) {
-        // All sections, as the chooser is filled afresh; the search text stays.
-        listing = ListGuarded(*database, {std::nullopt, appliedSearch_, NameMatch::ExactCase});
+        listing = ListGuarded(*database, FirstQuery());
         if (!listing) {
             return false;
         }
@@ -236,7 +240,8 @@ void MainWindow::RebuildNames(NameMatch match) {
     // Any name search ends a search in the texts.
     database_->TextSearch().Cancel();
     phraseListed_ = false;
-    const std::optional<Listing> listing = ListGuarded(*database_, Query(match));
+    const ListingQuery query = Query(match);
+    const std::optional<Listing> listing = ListGuarded(*database_, query);
     if (!listing) {
         return;
     }
@@ -244,19 +249,35 @@ void MainWindow::RebuildNames(NameMatch match) {
         Report(*listing->failure);
         return;
     }
-    ShowNameListing(*listing);
+    ShowNameListing(*listing, query);
 }
 
-void MainWindow::ShowNameListing(const Listing& listing) {
+void MainWindow::ShowNameListing(const Listing& listing, const ListingQuery& query) {
     ShowListing(listing);
     nameListing_ = database_->Entries().EntryPaths();
     nameListingCount_ = database_->Entries().EntryCount();
     foldedMatchCount_ = listing.foldedMatchCount;
-    OfferOtherCase();
+    similarNames_.reset();
+    // Looked for only once an exact search has found nothing in any letter case, so it never
+    // slows a search that finds games.
+    if (query.match == NameMatch::ExactCase && games_.rowCount() == 0 && foldedMatchCount_ == 0 &&
+        !query.search.empty()) {
+        try {
+            similarNames_ = database_->FindSimilar(query);
+        } catch (...) {
+            ReportException(std::current_exception());
+        }
+    }
+    ShowOffers();
 }
 
 ListingQuery MainWindow::Query(NameMatch match) const {
     return {ui_->sectionChooser->Chosen(), appliedSearch_, match};
+}
+
+ListingQuery MainWindow::FirstQuery() const {
+    // All sections, as the chooser is filled afresh; the search text stays.
+    return {std::nullopt, appliedSearch_, NameMatch::ExactCase};
 }
 
 void MainWindow::ShowListing(const Listing& listing) {
@@ -268,20 +289,39 @@ void MainWindow::ShowListing(const Listing& listing) {
     }
 }
 
-void MainWindow::OfferOtherCase() {
-    // An empty result says so in the list's place until the next rebuild; when the search text
-    // in other letter case would find games, a button below offers them for this search.
+void MainWindow::ShowOffers() {
+    // An empty result says so in the list's place until the next rebuild. When the search text
+    // in other letter case would find games, a button below offers them for this search; when
+    // not even that finds any, one offers the similar names, if any.
     const bool empty = games_.rowCount() == 0;
     ui_->gameList->ShowEmptyMessage(empty);
     const int others = foldedMatchCount_;
-    const bool offer = empty && others > 0;
-    if (offer) {
+    const bool caseOffer = empty && others > 0;
+    if (caseOffer) {
         const QString text = tr("Искать без учёта регистра (%1)").arg(others);
         ui_->caseOffer->setText(text);
         ui_->caseOffer->setAccessibleName(text);
         ui_->caseOffer->raise();
     }
-    ui_->caseOffer->setVisible(offer);
+    ui_->caseOffer->setVisible(caseOffer);
+    const bool similarOffer = empty && !caseOffer && similarNames_;
+    if (similarOffer) {
+        const QString form = QString::fromStdString(similarNames_->shown);
+        const QString count = QString::number(similarNames_->count);
+        // Multi-argument arg(): a form holding "%2" stays as it is.
+        const auto offerText = [&count](const QString& shown) {
+            return tr("Искать похожие: «%1» (%2)").arg(shown, count);
+        };
+        // A long form is shortened in the middle to fit the list's width.
+        const QFontMetrics metrics(ui_->similarOffer->font());
+        const int room =
+            ui_->gameList->width() - kOfferMargins -
+            (metrics.horizontalAdvance(offerText(form)) - metrics.horizontalAdvance(form));
+        ui_->similarOffer->setText(offerText(metrics.elidedText(form, Qt::ElideMiddle, room)));
+        ui_->similarOffer->setAccessibleName(offerText(form));
+        ui_->similarOffer->raise();
+    }
+    ui_->similarOffer->setVisible(similarOffer);
 }
 
 void MainWindow::ListFoundGames(const PathTable& listing, const std::vector<int>& matches) {
@@ -294,6 +334,7 @@ void MainWindow::ListFoundGames(const PathTable& listing, const std::vector<int>
     phraseListed_ = true;
     ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->caseOffer->hide();
+    ui_->similarOffer->hide();
 }
 
 void MainWindow::AddShortcuts() {

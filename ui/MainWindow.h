@@ -102,10 +102,13 @@ private:
     // Puts `database` in place of the open one, with `listing` (its first) in the list: the
     // chooser filled afresh, the search text kept, the welcome text shown.
     void Install(std::unique_ptr<OpenDatabase> database, const Listing& listing);
-    // Puts a name search's listing into the list, remembering it for a text search.
-    void ShowNameListing(const Listing& listing);
+    // Puts a name search's listing for `query` into the list, remembering it for a text search,
+    // and what the empty list offers.
+    void ShowNameListing(const Listing& listing, const ListingQuery& query);
     // The controls as a listing's query: the chosen section and the applied search text.
     ListingQuery Query(NameMatch match) const;
+    // The query of a database's first listing.
+    ListingQuery FirstQuery() const;
     // Puts a listing's games into the list (and its sections into the chooser while it is empty).
     void ShowListing(const Listing& listing);
     void AddShortcuts();
@@ -116,7 +119,8 @@ private:
     void FocusSearch();
     // Lists the games a search in the texts found: `matches`, slots of `listing`.
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
-    void OfferOtherCase();
+    // The empty list's offers: the search in other letter case, else similar names.
+    void ShowOffers();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     GameListModel games_;
@@ -132,6 +136,8 @@ private:
     PathTable nameListing_{0};
     int nameListingCount_ = 0;
     int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
+    // Of the last name listing, when it found nothing in any case: what the similar offer lists.
+    std::optional<SimilarNames> similarNames_;
     std::unique_ptr<OpenDatabase> database_;  // none before Open
     MainMenu* menu_ = nullptr;                // "Файл" and "Справка"
 };

@@ -32,6 +32,11 @@ Listing OpenDatabase::List(const ListingQuery& query) {
     return catalogue_.List(query);
 }
 
+std::optional<SimilarNames> OpenDatabase::FindSimilar(const ListingQuery& query) const {
+    RunCatalogueFault();
+    return catalogue_.FindSimilar(query);
+}
+
 Listing OpenDatabase::ListEntries(const PathTable& from, std::span<const int> rows) {
     RunCatalogueFault();
     return catalogue_.ListEntries(from, rows);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,6 +31,7 @@ public:
 
     // The catalogue's calls (see Catalogue), each preceded by the test hook below.
     Listing List(const ListingQuery& query);
+    std::optional<SimilarNames> FindSimilar(const ListingQuery& query) const;
     Listing ListEntries(const PathTable& from, std::span<const int> rows);
     EntryRead ReadEntry(int row) const;
 

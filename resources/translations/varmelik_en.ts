@@ -110,6 +110,10 @@
         <source>О программе</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>Найти игры с похожими названиями: без учёта регистра, знаков препинания и буквы ё, набранными в другой раскладке, другими буквами или с одной опечаткой</source>
+        <translation>Find games with similar names: ignoring case, punctuation and the letter ё, typed with the other keyboard layout, in the other alphabet or with one typo</translation>
+    </message>
 </context>
 <context>
     <name>NoticeDialog</name>
@@ -207,6 +211,10 @@
     <message>
         <source>Искать без учёта регистра (%1)</source>
         <translation>Search ignoring case (%1)</translation>
+    </message>
+    <message>
+        <source>Искать похожие: «%1» (%2)</source>
+        <translation>Search similar: «%1» (%2)</translation>
     </message>
 </context>
 <context>

@@ -180,6 +180,97 @@ private slots:
         QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
     }
 
+    void similarNamesAreOfferedWhenNoCaseFindsAny_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("offer");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("punctuation and blanks ignored")
+            << u"super-mario"_s << u"Искать похожие: «supermario» (1)"_s
+            << QStringList{u"Super Mario Bros.txt"_s};
+        QTest::newRow("typed with the Russian layout on")
+            << u"ьфкшщ"_s << u"Искать похожие: «mario» (2)"_s
+            << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
+        QTest::newRow("in the other script")
+            << u"tetris"_s << u"Искать похожие: «тетрис» (1)"_s << QStringList{u"Тетрис.txt"_s};
+        QTest::newRow("one typo") << u"Zeldq"_s << u"Искать похожие: «zeldq» (1)"_s
+                                  << QStringList{u"Zelda.txt"_s};
+    }
+
+    void similarNamesAreOfferedWhenNoCaseFindsAny() {
+        QFETCH(QString, typed);
+        QFETCH(QString, offer);
+        QFETCH(QStringList, offered);
+        auto* button = Find<QPushButton>("similarOffer");
+        SearchNames(typed);
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), offer);
+        QVERIFY(ReachableByName(window_.get(), offer, QAccessible::Button));
+
+        // Tab from the search box, then Space, lists them for this search only.
+        QCOMPARE(Focused(), Search());
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QCOMPARE(Focused(), button);
+        QTest::keyClick(Focused(), Qt::Key_Space);
+        QCOMPARE(Rows(), offered);
+        QVERIFY(PathsMatchRows());
+        QVERIFY(!button->isVisible());
+        QCOMPARE(Search()->text(), typed);
+
+        // The next Enter is the exact search again; a click takes the offer too.
+        SearchNames(typed);
+        QCOMPARE(Rows(), QStringList());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Rows(), offered);
+    }
+
+    void similarNamesGiveWayToTheOtherCaseAndToNothingFound() {
+        auto* similar = Find<QPushButton>("similarOffer");
+        SearchNames(u"mario"_s);  // other case finds games: that offer only
+        QVERIFY(Find<QPushButton>("caseOffer")->isVisible());
+        QVERIFY(!similar->isVisible());
+        SearchNames(u"Metroid"_s);  // nothing alike
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(!similar->isVisible());
+        QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
+    }
+
+    void similarOfferInEnglish() {
+        const auto russianAgain =
+            qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+        varmelik::PrepareApplication(QLocale(QLocale::English));
+        SearchNames(u"ьфкшщ"_s);
+        QCOMPARE(Find<QPushButton>("similarOffer")->text(), u"Search similar: «mario» (2)"_s);
+    }
+
+    void aLongSimilarFormIsShortenedInTheMiddle() {
+        const QString name = u"Super Mario Bros The Lost Levels Deluxe Edition Remastered 2"_s;
+        Entry(u"NES (ENG)"_s, name + u".txt"_s, "x");
+        // The name typed with the Russian layout on: every Latin letter on its key.
+        QString typed;
+        const QString latin = u"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM"_s;
+        const QString keys = u"йцукенгшщзфывапролдячсмитьЙЦУКЕНГШЩЗФЫВАПРОЛДЯЧСМИТЬ"_s;
+        for (const QChar c : name) {
+            const qsizetype key = latin.indexOf(c);
+            typed += key < 0 ? c : keys[key];
+        }
+        SearchNames(typed);
+        auto* button = Find<QPushButton>("similarOffer");
+        QVERIFY(button->isVisible());
+        const QString full = u"Искать похожие: «%1» (1)"_s.arg(name);
+        QCOMPARE(button->accessibleName(), full);
+        QVERIFY(button->text() != full);
+        QVERIFY(button->text().startsWith(u"Искать похожие: «Super"_s));
+        QVERIFY(button->text().endsWith(u"ed 2» (1)"_s));
+        QVERIFY(button->text().contains(u'…'));
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <=
+                Find<QListView>("gameList")->width());
+        QTest::keyClick(Search(), Qt::Key_Tab);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCOMPARE(Rows(), QStringList{name + u".txt"_s});
+    }
+
     void phraseFindsTheGamesWhoseTextsHoldIt_data() {
         QTest::addColumn<QString>("phrase");
         QTest::addColumn<QStringList>("games");
@@ -210,6 +301,25 @@ private slots:
         auto* memo = Find<QPlainTextEdit>("textView");
         QTRY_COMPARE(memo->textCursor().selectedText().toLower(), phrase.toLower());
         QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    }
+
+    // ё and е are one letter to the search and to the find bar alike: a game found by a phrase
+    // written with е opens on its match written with ё, marked.
+    void phraseWithYeOpensTheGameOnItsYo() {
+        Entry(u"PC (RUS)"_s, u"Ёжик UTF-8.txt"_s, "Коды\r\nЁЖИК В ТУМАНЕ: жми Start\r\n");
+        // "Коды" and "ёжик" in Windows-1251.
+        Entry(u"PC (RUS)"_s, u"Ёжик 1251.txt"_s, "\xCA\xEE\xE4\xFB\r\n\xB8\xE6\xE8\xEA\r\n");
+        SearchNames(u"Ёжик"_s);
+        SearchTexts(u"ежик"_s);
+        QCOMPARE(Rows(), (QStringList{u"Ёжик 1251.txt"_s, u"Ёжик UTF-8.txt"_s}));
+        auto* list = Find<QListView>("gameList");
+        auto* memo = Find<QPlainTextEdit>("textView");
+        const QStringList matches = {u"ёжик"_s, u"ЁЖИК"_s};
+        for (int row = 0; row < matches.size(); ++row) {
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTRY_COMPARE(memo->textCursor().selectedText(), matches[row]);
+            QCOMPARE(memo->extraSelections().size(), 1);
+        }
     }
 
     // Typed text counts only once applied, by Enter, the buttons or a section change.

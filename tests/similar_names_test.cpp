@@ -1,0 +1,307 @@
+#include "similar_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+
+namespace varmelik {
+namespace {
+
+std::u32string Utf32(std::string_view utf8) {
+    return *DecodeTyped(utf8);
+}
+
+std::string Utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t cp : text) {
+        char bytes[4];
+        out.append(bytes, PutUtf8(cp, bytes));
+    }
+    return out;
+}
+
+struct FoldCase {
+    std::string name;
+    std::string text;
+    std::string folded;
+};
+
+class LooseFoldTest : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(LooseFoldTest, FoldsCaseAndYoAndDropsPunctuationAndBlanks) {
+    EXPECT_EQ(LooseFoldText(Utf32(GetParam().text)), GetParam().folded);
+    std::string name;
+    AppendLooseFold(GetParam().text, NameEncoding::Utf8, name);
+    EXPECT_EQ(name, GetParam().folded) << "a name folds as typed text does";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LooseFoldTest,
+    ::testing::Values(
+        FoldCase{"Latin", "Super MARIO", "supermario"}, FoldCase{"LatinOne", "ÀÉÎÕÜ Ÿ", "àéîõüÿ"},
+        FoldCase{"Cyrillic", "ТЕТРИС Ёжик", "тетрисежик"},
+        FoldCase{"YoInBothCases", "ёЁеЕ", "ееее"},
+        FoldCase{"UkrainianAndSerbian", "ЇЖАК Ђ", "їжакђ"},
+        FoldCase{"GreekWithFinalSigma", "ΣΟΦΊΑΣ σοφίας", "σοφίασσοφίασ"},
+        FoldCase{"Armenian", "ԱԲԳ", "աբգ"}, FoldCase{"FullwidthLatin", "ＭＡＲＩＯ", "ｍａｒｉｏ"},
+        FoldCase{"HyphensDashesAndApostrophes", "Spider-Man — Tom's", "spidermantoms"},
+        FoldCase{"BracketsAndQuotes", "[RU] «Игра» (2004)!", "ruигра2004"},
+        FoldCase{"BlanksOfEveryKind", "a\tb\u00A0c\u3000d", "abcd"},
+        FoldCase{"DigitsStay", "Doom 3 ３", "doom3３"},
+        FoldCase{"SymbolsStay", "☆Star☆ C++", "☆star☆c++"},
+        FoldCase{"CjkStays", "魔界村 ゼルダ", "魔界村ゼルダ"},
+        FoldCase{"OnlyPunctuation", " - ! ", ""}),
+    test_support::CaseName());
+
+TEST(LooseFoldTest, NamesInEightBitCodePagesFoldAsTheirLetters) {
+    std::string cp1251;
+    AppendLooseFold("\xA8\xE6\xE8\xEA-\xD2\xE5\xF2\xF0\xE8\xF1", NameEncoding::Cp1251, cp1251);
+    EXPECT_EQ(cp1251, "ежиктетрис");
+    std::string cp866;
+    AppendLooseFold("\x92\xA5\xE2\xE0\xA8\xE1 2", NameEncoding::Cp866, cp866);
+    EXPECT_EQ(cp866, "тетрис2");
+}
+
+struct LayoutCase {
+    std::string name;
+    std::string typed;
+    std::string swapped;
+};
+
+class KeyboardLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(KeyboardLayoutTest, MapsTheKeysPressedToTheOtherLayout) {
+    EXPECT_EQ(Utf8(SwapKeyboardLayout(Utf32(GetParam().typed))), GetParam().swapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, KeyboardLayoutTest,
+    ::testing::Values(LayoutCase{"RussianToLatin", "ьфкшщ", "mario"},
+                      LayoutCase{"LatinToRussian", "vfhbj", "марио"},
+                      LayoutCase{"ShiftLayerRussianToLatin", "Ыефк Цфкы", "Star Wars"},
+                      LayoutCase{"ShiftLayerLatinToRussian", "Vfhbj", "Марио"},
+                      LayoutCase{"PunctuationKeysAsLetters", ",fnkabkl [jkjl", "батлфилд холод"},
+                      LayoutCase{"EveryPunctuationKeyToLetters", "`[];',.", "ёхъжэбю"},
+                      LayoutCase{"ShiftedPunctuationKeysToCapitals", "~{}:\"<>", "ЁХЪЖЭБЮ"},
+                      LayoutCase{"LettersToPunctuationKeys", "ёхъжэбю", "`[];',."},
+                      LayoutCase{"SlashAndQuestionMarkKeys", "gfgrf/ ckjdj?", "папка. слово,"},
+                      LayoutCase{"RussianPunctuationToLatinKeys", "я.я,я\"я№я;я:я?",
+                                 "z/z?z@z#z$z^z&"},
+                      LayoutCase{"ShiftedDigitKeysToRussian", "@#$^&|", "\"№;:?/"},
+                      LayoutCase{"DigitsAndBlanksStay", "ltlf 2", "деда 2"},
+                      LayoutCase{"UnknownKeysStay", "ghbdtn!☆", "привет!☆"}),
+    test_support::CaseName());
+
+struct TransliterationCase {
+    std::string name;
+    std::string typed;
+    std::string common;
+    std::vector<std::string> alsoSpelled;
+};
+
+class TransliterationTest : public ::testing::TestWithParam<TransliterationCase> {};
+
+TEST_P(TransliterationTest, WritesTheTextInTheOtherScript) {
+    const std::vector<std::u32string> spellings = Transliterate(Utf32(GetParam().typed));
+    ASSERT_FALSE(spellings.empty());
+    ASSERT_LE(spellings.size(), kMaxSpellings);
+    EXPECT_EQ(Utf8(spellings.front()), GetParam().common);
+    for (const std::string& also : GetParam().alsoSpelled) {
+        EXPECT_TRUE(std::any_of(spellings.begin(), spellings.end(),
+                                [&also](const std::u32string& s) { return Utf8(s) == also; }))
+            << also;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, TransliterationTest,
+    ::testing::Values(
+        TransliterationCase{"LatinToCyrillic", "tetris", "тетрис", {}},
+        TransliterationCase{"YAfterAVowelIsShortI", "morskoy", "морской", {}},
+        TransliterationCase{"YAfterAConsonantIsYery", "ryba", "рыба", {}},
+        TransliterationCase{"LatinDigraphs",
+                            "shchi zhuk chaika kholod tsar",
+                            "щи жук чаика холод цар",
+                            {"щи жук чайка холод цар"}},
+        TransliterationCase{"LatinAlternatives", "Yabloko jozh", "яблоко ёж", {}},
+        TransliterationCase{
+            "CyrillicToLatin", "Морской бой", "morskoy boy", {"morskoi boi", "morskoj boj"}},
+        TransliterationCase{"CyrillicSpecialLetters", "щука", "shchuka", {"schuka"}},
+        TransliterationCase{"CyrillicHissingAndVowels",
+                            "жёлтая",
+                            "zhyoltaya",
+                            {"jyoltaya", "zheltaia", "zheltaja"}},
+        TransliterationCase{
+            "CyrillicKhAndTs", "хоккей царь", "khokkey tsar", {"hokkey tsar", "hokkei car"}},
+        TransliterationCase{"SignsAreDropped", "подъезд мальчик", "podezd malchik", {}},
+        TransliterationCase{"YuAndYa", "юля", "yulya", {"iulia", "julja"}},
+        TransliterationCase{"DigitsAndSymbolsStay", "Тетрис 2☆", "tetris 2☆", {}}),
+    test_support::CaseName());
+
+TEST(TransliterationTest, ManyAlternativesAreCappedWithTheCommonSpellingFirst) {
+    const std::vector<std::u32string> spellings = Transliterate(Utf32("щщщщщщщщщщ"));
+    EXPECT_EQ(spellings.size(), 27u) << "3^3: further letters give their common spelling only";
+    EXPECT_EQ(Utf8(spellings.front()), "shchshchshchshchshchshchshchshchshchshch");
+}
+
+struct TypoCase {
+    std::string name;
+    std::string pattern;
+    std::string text;
+    bool occurs;
+};
+
+class OneTypoTest : public ::testing::TestWithParam<TypoCase> {};
+
+TEST_P(OneTypoTest, FindsThePatternWithAtMostOneTypo) {
+    EXPECT_EQ(OccursWithOneTypo(Utf32(GetParam().pattern), GetParam().text), GetParam().occurs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, OneTypoTest,
+    ::testing::Values(TypoCase{"Exact", "mario", "supermariobros", true},
+                      TypoCase{"LetterWrong", "marjo", "supermariobros", true},
+                      TypoCase{"LetterMissing", "mrio", "supermariobros", true},
+                      TypoCase{"LetterAdded", "marrio", "supermariobros", true},
+                      TypoCase{"TwoSwapped", "mraio", "supermariobros", true},
+                      TypoCase{"FirstTwoSwapped", "amrio", "mario", true},
+                      TypoCase{"LastTwoSwapped", "maroi", "mario", true},
+                      TypoCase{"AddedAtTheEnd", "marios", "mario", true},
+                      TypoCase{"CyrillicLetterMissing", "тетрс", "тетрис", true},
+                      TypoCase{"TwoWrong", "mxrxo", "mario", false},
+                      TypoCase{"WrongAndMissing", "mxro", "mario", false},
+                      TypoCase{"TwoSwapsApart", "amroi", "mario", false},
+                      TypoCase{"SwappedNotNeighbours", "oarim", "mario", false},
+                      TypoCase{"TextTooShort", "mario", "mar", false},
+                      TypoCase{"EmptyText", "mario", "", false},
+                      TypoCase{"LongPatternLetterMissing",
+                               std::string(40, 'a') + std::string(40, 'b'),
+                               "x" + std::string(40, 'a') + std::string(39, 'b') + "x", true},
+                      TypoCase{"LongPatternTwoSwaps", "ab" + std::string(70, 'c') + "de",
+                               "ba" + std::string(70, 'c') + "ed", false},
+                      TypoCase{"LongPatternOneSwap", "ab" + std::string(70, 'c') + "de",
+                               "ba" + std::string(70, 'c') + "de", true}),
+    test_support::CaseName());
+
+// Every string one typo away from `pattern` whose characters come from `alphabet`, and the
+// pattern itself: the typo rule written out plainly.
+std::vector<std::u32string> OneTypoAway(const std::u32string& pattern,
+                                        const std::u32string& alphabet) {
+    std::vector<std::u32string> all{pattern};
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        std::u32string missing = pattern;
+        missing.erase(i, 1);
+        all.push_back(missing);
+        for (const char32_t c : alphabet) {
+            std::u32string wrong = pattern;
+            wrong[i] = c;
+            all.push_back(wrong);
+        }
+        if (i + 1 < pattern.size()) {
+            std::u32string swapped = pattern;
+            std::swap(swapped[i], swapped[i + 1]);
+            all.push_back(swapped);
+        }
+    }
+    for (size_t i = 0; i <= pattern.size(); ++i) {
+        for (const char32_t c : alphabet) {
+            std::u32string added = pattern;
+            added.insert(i, 1, c);
+            all.push_back(added);
+        }
+    }
+    return all;
+}
+
+TEST(OneTypoTest, AgreesWithEveryStringOneTypoAway) {
+    const std::u32string alphabet = U"abж";
+    std::mt19937 random(20261216);
+    const auto randomText = [&](size_t length) {
+        std::u32string text;
+        for (size_t i = 0; i < length; ++i) {
+            text.push_back(alphabet[random() % alphabet.size()]);
+        }
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        // Up to 70 characters: one machine word and longer.
+        const std::u32string pattern =
+            randomText(round % 10 == 0 ? 60 + random() % 11 : 2 + random() % 6);
+        const std::u32string text = randomText(random() % (pattern.size() + 6));
+        const std::vector<std::u32string> away = OneTypoAway(pattern, alphabet);
+        const bool expected = std::any_of(away.begin(), away.end(), [&](const std::u32string& s) {
+            return text.find(s) != std::u32string::npos;
+        });
+        ASSERT_EQ(OccursWithOneTypo(pattern, Utf8(text)), expected)
+            << "pattern " << Utf8(pattern) << ", text " << Utf8(text);
+    }
+}
+
+struct MatchCase {
+    std::string name;
+    std::string typed;
+    std::string gameName;
+    int form;  // -1: none
+    SimilarForm::Kind kind;
+    std::string shown;
+};
+
+class SimilarNameMatcherTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(SimilarNameMatcherTest, TriesTheFormsInOrder) {
+    const MatchCase& row = GetParam();
+    const SimilarNameMatcher matcher(row.typed);
+    std::string folded;
+    AppendLooseFold(row.gameName, NameEncoding::Utf8, folded);
+    const int form = matcher.FirstForm(folded, 100);
+    ASSERT_EQ(form, row.form);
+    if (form >= 0) {
+        const SimilarForm& found = matcher.Forms()[static_cast<size_t>(form)];
+        EXPECT_EQ(found.kind, row.kind);
+        EXPECT_EQ(found.shown, row.shown);
+    }
+}
+
+using Kind = SimilarForm::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SimilarNameMatcherTest,
+    ::testing::Values(
+        MatchCase{"YoAsYe", "Ежик", "Ёжик в тумане.txt", 0, Kind::AsTyped, "ежик"},
+        MatchCase{"PunctuationIgnored", "spiderman", "Spider-Man 2.txt", 0, Kind::AsTyped,
+                  "spiderman"},
+        MatchCase{"BlanksIgnored", "pierre robin", "Pierre-Robin.txt", 0, Kind::AsTyped,
+                  "pierrerobin"},
+        MatchCase{"CaseInGreek", "ΣΟΦΙΑ", "σοφια.txt", 0, Kind::AsTyped, "σοφια"},
+        MatchCase{"RussianLayoutOn", "ьфкшщ", "Super Mario Bros.txt", 1, Kind::OtherLayout,
+                  "mario"},
+        MatchCase{"LatinLayoutOn", "vfhbj", "Марио.txt", 1, Kind::OtherLayout, "марио"},
+        MatchCase{"LayoutWithPunctuationKey", ",fnkabkl", "Батлфилд.txt", 1, Kind::OtherLayout,
+                  "батлфилд"},
+        MatchCase{"LatinForCyrillic", "tetris", "Тетрис.txt", 2, Kind::OtherScript, "тетрис"},
+        MatchCase{"CyrillicForLatin", "морской бой", "Morskoi Boi.txt", 2, Kind::OtherScript,
+                  "morskoy boy"},
+        MatchCase{"OneTypo", "zleda", "The Legend of Zelda.txt", 3, Kind::OneTypo, "zleda"},
+        MatchCase{"TypoNotTriedUnderFiveLetters", "zlda", "Zelda.txt", -1, Kind::AsTyped, ""},
+        MatchCase{"TwoTyposFindNothing", "zledq", "Zelda.txt", -1, Kind::AsTyped, ""},
+        MatchCase{"NothingAlike", "quake", "Doom.txt", -1, Kind::AsTyped, ""}),
+    test_support::CaseName());
+
+TEST(SimilarNameMatcherTest, TextsThatFoldToNothingHaveNoForms) {
+    EXPECT_TRUE(SimilarNameMatcher("").Forms().empty());
+    EXPECT_TRUE(SimilarNameMatcher(" - !").Forms().empty());
+    EXPECT_TRUE(SimilarNameMatcher("\xFF").Forms().empty()) << "text that does not decode";
+}
+
+TEST(SimilarNameMatcherTest, FormsAfterTheBestSoFarAreNotTried) {
+    const SimilarNameMatcher matcher("zleda");
+    EXPECT_EQ(matcher.FirstForm("zelda", 100), 3);
+    EXPECT_EQ(matcher.FirstForm("zelda", 3), -1);
+}
+
+}  // namespace
+}  // namespace varmelik
