@@ -22,7 +22,7 @@ namespace {
 using namespace std::string_literals;
 
 // What the user would find: the text as the viewer shows it, searched letter by letter with
-// both sides case-folded.
+// both sides case-folded and ё read as е.
 bool ShownTextHolds(std::string_view bytes, std::string_view phrase) {
     const std::string text = NormalizeEntryText(bytes);
     std::u16string shown(text.size(), u'\0');
@@ -47,6 +47,9 @@ bool ShownTextHolds(std::string_view bytes, std::string_view phrase) {
     for (std::u16string* s : {&shown, &wanted}) {
         for (char16_t& unit : *s) {
             unit = static_cast<char16_t>(FoldCase(unit));
+            if (unit == u'\u0451') {
+                unit = u'\u0435';
+            }
         }
     }
     return shown.find(wanted) != std::u16string::npos;
@@ -78,6 +81,17 @@ protected:
             "\xD1\x83\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBD\xD1\x8F\xFF!\rlevel select\r");
         // Valid UTF-8 ("АБ"), though its bytes would read as "РђР‘" in Windows-1251.
         Add("Russian/Golf.txt", "\xD0\x90\xD0\x91\n");
+        // "Ёжик: ещё жизнь, сжать кулак на ЕЛКЕ" in UTF-8: е and ё of both cases, and "с", whose
+        // last byte is that of "Ё".
+        Add("Russian/Lima.txt",
+            "\xD0\x81\xD0\xB6\xD0\xB8\xD0\xBA: \xD0\xB5\xD1\x89\xD1\x91 "
+            "\xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C, \xD1\x81\xD0\xB6\xD0\xB0\xD1\x82\xD1\x8C "
+            "\xD0\xBA\xD1\x83\xD0\xBB\xD0\xB0\xD0\xBA \xD0\xBD\xD0\xB0 "
+            "\xD0\x95\xD0\x9B\xD0\x9A\xD0\x95\r\n");
+        // "ежик: ЕЩЕ жизнь, ёлка на заставке" in Windows-1251.
+        Add("Russian/Mike.txt",
+            "\xE5\xE6\xE8\xEA: \xC5\xD9\xC5 \xE6\xE8\xE7\xED\xFC, \xB8\xEB\xEA\xE0 \xED\xE0 "
+            "\xE7\xE0\xF1\xF2\xE0\xE2\xEA\xE5\r\n");
         test_support::MakeFolder(root + "/English/Hotel folder");
         entries.emplace_back("English/Hotel folder");
         entries.emplace_back("English/Juliett removed.txt");
@@ -109,7 +123,8 @@ protected:
     FullTextProgress progress;
 };
 
-constexpr int kAlpha = 0, kBravo = 1, kDelta = 3, kEcho = 4, kFoxtrot = 5, kGolf = 6;
+constexpr int kAlpha = 0, kBravo = 1, kDelta = 3, kEcho = 4, kFoxtrot = 5, kGolf = 6, kLima = 7,
+              kMike = 8;
 #ifdef _WIN32
 constexpr int kUnreadable = 2;  // no named pipes, and links need rights a test does not have
 #else
@@ -165,9 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
             "\xD0\x92\xD0\xAB\xD0\x91\xD0\x9E\xD0\xA0 \xD0\xA3\xD0\xA0\xD0\x9E\xD0\x92\xD0\x9D"
             "\xD0\xAF",
             {kDelta, kEcho, kFoxtrot}},
-        PhraseCase{"SmallYo", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", {kDelta, kEcho}},
-        PhraseCase{"CapitalYo", "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90", {kDelta, kEcho}},
-        PhraseCase{"YeIsNotYo", "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0", {}},
+        // ё and е are one letter to the search, in either case and either encoding. Phrases
+        // that start or end with one of them find any of its four forms there.
+        PhraseCase{"SmallYo", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", {kDelta, kEcho, kMike}},
+        PhraseCase{"CapitalYo", "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90", {kDelta, kEcho, kMike}},
+        PhraseCase{"SmallYeFindsYo", "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0", {kDelta, kEcho, kMike}},
+        PhraseCase{"CapitalYeFindsYo", "\xD0\x95\xD0\x9B\xD0\x9A\xD0\x90", {kDelta, kEcho, kMike}},
+        PhraseCase{
+            "SmallYeFindsCapitalYoAndSmallYe", "\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBA", {kLima, kMike}},
+        PhraseCase{"CapitalYoFindsCapitalYoAndSmallYe",
+                   "\xD0\x81\xD0\x96\xD0\x98\xD0\x9A",
+                   {kLima, kMike}},
+        PhraseCase{"SmallYoFindsCapitalYeAtBothEnds", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB5", {kLima}},
+        PhraseCase{"StartsAndEndsWithSmallYe", "\xD0\xB5\xD1\x89\xD0\xB5", {kLima, kMike}},
+        PhraseCase{"StartsAndEndsWithCapitalYo",
+                   "\xD0\x81\xD0\x96\xD0\x98\xD0\x9A: \xD0\x95\xD0\xA9\xD0\x81",
+                   {kLima, kMike}},
+        PhraseCase{
+            "YeIsNotALetterSharingTheLastByteOfYo", "\xD0\xB5\xD0\xB6\xD0\xB0\xD1\x82\xD1\x8C", {}},
         PhraseCase{"Utf8BytesThatLookLike1251", "\xD0\xB0\xD0\xB1", {kGolf}},
         PhraseCase{"1251ReadingOfAUtf8Text", "\xD1\x80\xD1\x92", {}},
         PhraseCase{"ReplacementForABadByte", "\xD1\x8F\xEF\xBF\xBD!", {kFoxtrot}},
@@ -228,7 +258,7 @@ TEST_F(FullTextDatabase, CancelFromAnotherThreadStopsTheScan) {
 // and from files read in steps smaller than the texts.
 TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
     // The first kUtf8Safe pieces keep a text valid UTF-8, so that half the texts read as UTF-8.
-    constexpr size_t kUtf8Safe = 18;
+    constexpr size_t kUtf8Safe = 20;
     const std::vector<std::string> pieces = {"a",
                                              "A",
                                              "b",
@@ -242,6 +272,8 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
                                              "\xD0\x92",
                                              "\xD0\x81",
                                              "\xD1\x91",
+                                             "\xD0\xB5",
+                                             "\xD0\x95",
                                              "\xC3\xA9",
                                              "\xC3\x89",
                                              "\xEF\xBF\xBD",
@@ -251,18 +283,20 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
                                              "\xC2",
                                              "\xA8",
                                              "\xB8",
+                                             "\xE5",
+                                             "\xC5",
                                              "\x98",
                                              "\xFF",
                                              "\xD0",
                                              "\x80"};
-    const std::vector<std::string> phrases = {"a", "Ab", "a b", "\xD0\xB2", "\xD0\x92\xD0\x92",
-                                              "\xD0\xB2\xD1\x91", "\xD0\x81", "a\xD0\x92",
-                                              "\xC3\xA9",
-                                              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-                                              "\xC3\x89"
-                                              "a",
-                                              "\xEF\xBF\xBD", "a\xEF\xBF\xBD", "\xF0\x9F\x8E\xAE",
-                                              "\xD1\x80\xD0\x82", "\xD0\xB2 ", "b\r", "\n"};
+    const std::vector<std::string> phrases = {
+        "a", "Ab", "a b", "\xD0\xB2", "\xD0\x92\xD0\x92", "\xD0\xB2\xD1\x91", "\xD0\x81",
+        "a\xD0\x92", "\xC3\xA9",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
+        "\xC3\x89"
+        "a",
+        "\xEF\xBF\xBD", "a\xEF\xBF\xBD", "\xF0\x9F\x8E\xAE", "\xD1\x80\xD0\x82", "\xD0\xB2 ", "b\r",
+        "\n", "\xD0\xB5", "\xD0\x81\xD0\xB2\xD0\x95", "\xD0\x95\xEF\xBF\xBD"};
     std::mt19937 random(20240613);
     test_support::TempFolder temp;
     const std::string root = temp / "files";

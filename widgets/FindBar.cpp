@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -13,6 +14,27 @@
 #include "TextView.h"
 
 namespace varmelik {
+
+namespace {
+
+// The term as the text is searched for it: letter case ignored and ё read as е, as the search in
+// every text reads them, so a game found there opens on its match.
+QRegularExpression TermPattern(const QString& term) {
+    const QString yeAndYo = QStringLiteral("еёЕЁ");
+    QString pattern;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < term.size(); ++i) {
+        if (yeAndYo.contains(term[i])) {
+            pattern += QRegularExpression::escape(QStringView(term).sliced(from, i - from));
+            pattern += u'[' + yeAndYo + u']';
+            from = i + 1;
+        }
+    }
+    pattern += QRegularExpression::escape(QStringView(term).sliced(from));
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+}  // namespace
 
 FindBar::FindBar(QWidget* parent)
     : QFrame(parent),
@@ -147,14 +169,15 @@ void FindBar::Find(bool backward) {
         return;
     }
     QTextDocument* document = view_->document();
+    const QRegularExpression pattern = TermPattern(term);
     const QTextDocument::FindFlags flags =
         backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    QTextCursor found = document->find(term, view_->textCursor(), flags);
+    QTextCursor found = document->find(pattern, view_->textCursor(), flags);
     if (found.isNull()) {
         // Wrap around to the other end.
         QTextCursor from(document);
         from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-        found = document->find(term, from, flags);
+        found = document->find(pattern, from, flags);
     }
     if (found.isNull()) {
         status_->setText(tr("не найдено"));
@@ -167,17 +190,17 @@ void FindBar::Find(bool backward) {
     view_->ensureCursorVisible();
     if (highlighted_ != term) {
         highlighted_ = term;
-        Highlight();
+        Highlight(pattern);
     }
 }
 
-void FindBar::Highlight() {
+void FindBar::Highlight(const QRegularExpression& pattern) {
     QList<QTextEdit::ExtraSelection> selections;
     QTextCharFormat format;
     format.setBackground(QColor(255, 230, 120));
     QTextCursor cursor(view_->document());
     while (selections.size() < kMaxHighlights) {
-        cursor = view_->document()->find(highlighted_, cursor);
+        cursor = view_->document()->find(pattern, cursor);
         if (cursor.isNull()) {
             break;
         }

@@ -79,6 +79,46 @@ private slots:
         QCOMPARE(Memo()->extraSelections().size(), 0);
     }
 
+    // ё and е are one letter to the bar, of either case, as to the search in every text.
+    void findBarReadsYoAsYe_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("marked");  // every match in order; the first is selected
+        QTest::newRow("е finds Ё, ё and е")
+            << QStringLiteral("Коды\nЁжик в тумане\nещё ёжик и ЕЖИК, ежик\n")
+            << QStringLiteral("ежик")
+            << QStringList{QStringLiteral("Ёжик"), QStringLiteral("ёжик"), QStringLiteral("ЕЖИК"),
+                           QStringLiteral("ежик")};
+        QTest::newRow("ё finds Е") << QStringLiteral("Еж и ёлка\n") << QStringLiteral("ёж")
+                                   << QStringList{QStringLiteral("Еж")};
+        QTest::newRow("Ё in the middle of a term")
+            << QStringLiteral("жёлтый, ЖЕЛТЫЙ\n") << QStringLiteral("жЁлтый")
+            << QStringList{QStringLiteral("жёлтый"), QStringLiteral("ЖЕЛТЫЙ")};
+        QTest::newRow("the rest of the term taken as it is")
+            << QStringLiteral("ЕЖ11 (x2)\nЁЖ+1 (x2)\n") << QStringLiteral("еж+1 (x")
+            << QStringList{QStringLiteral("ЁЖ+1 (x")};
+        QTest::newRow("no other letter")
+            << QStringLiteral("ежик, эжик, ижик\n") << QStringLiteral("ёжик")
+            << QStringList{QStringLiteral("ежик")};
+    }
+
+    void findBarReadsYoAsYe() {
+        QFETCH(QString, text);
+        QFETCH(QString, term);
+        QFETCH(QStringList, marked);
+        Memo()->setPlainText(text);
+        Press(QKeySequence::Find);
+        Find<QLineEdit>("findEdit")->setText(term);
+        QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Return);
+        QCOMPARE(Find<QLabel>("findStatus")->text(), QString());
+        QCOMPARE(Memo()->textCursor().selectedText(), marked.first());
+        QStringList highlighted;
+        for (const QTextEdit::ExtraSelection& selection : Memo()->extraSelections()) {
+            highlighted << selection.cursor.selectedText();
+        }
+        QCOMPARE(highlighted, marked);
+    }
+
     void findBarNeverCoversTheMatch_data() {
         QTest::addColumn<int>("lines");
         QTest::newRow("match on the last line") << 400;
