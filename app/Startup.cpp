@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -35,6 +34,8 @@
 #include "MessageBoxes.h"
 #include "NoticeDialog.h"
 #include "TextWindow.h"
+#include "Theme.h"
+#include "WindowPlacement.h"
 #include "build_settings.h"
 
 namespace varmelik {
@@ -197,6 +198,7 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
 int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     // The default locale is the system's, unless the embedding application chose another.
     PrepareApplication(QLocale());
+    ApplyPreferredTheme();  // before any window or message box
 
     std::error_code noCwd;  // then a relative FOLDER is left for the system to resolve
     const StartupChoice choice =
@@ -236,11 +238,8 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     }
     // A database lost while running has been reported: the event loop ends with status 1.
     QObject::connect(&window, &MainWindow::DatabaseLost, &app, [] { QCoreApplication::exit(1); });
-    // Centred on the primary screen when first shown.
-    window.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    }
+    // As the user left it; the first time at its designed size, centred on the primary screen.
+    WindowPlacement::Keep(window);
     window.show();
     return app.exec();
 }

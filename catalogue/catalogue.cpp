@@ -372,11 +372,26 @@ Listing Catalogue::ListEntries(const PathTable& from, std::span<const int> slots
 }
 
 EntryRead Catalogue::ReadEntry(int row) const {
-    EntryRead read;
     if (row < 0 || row >= entryCount_) {
-        return read;
+        return {};
     }
-    const std::string entry = entryPaths_[static_cast<size_t>(row)];
+    return ReadPath(entryPaths_[static_cast<size_t>(row)]);
+}
+
+EntryRead Catalogue::ReadEntry(const EntryRef& entry) const {
+    return ReadPath(JoinPath(entry.section, entry.name));
+}
+
+std::optional<EntryRef> Catalogue::EntryAt(int row) const {
+    if (row < 0 || row >= entryCount_) {
+        return std::nullopt;
+    }
+    const auto slot = static_cast<size_t>(row);
+    return EntryRef{std::string(entryPaths_.Section(slot)), std::string(entryPaths_.Entry(slot))};
+}
+
+EntryRead Catalogue::ReadPath(const std::string& entry) const {
+    EntryRead read;
     try {
         read.text = LoadEntryText(root_, entry);
     } catch (const std::bad_alloc&) {

@@ -65,6 +65,13 @@ struct SimilarNames {
     int count = 0;
 };
 
+// One game wherever it is listed: its section folder and its file name, the file system's bytes.
+struct EntryRef {
+    std::string section;
+    std::string name;
+    bool operator==(const EntryRef&) const = default;
+};
+
 // The text of one listed game, or why it cannot be read.
 struct EntryRead {
     std::optional<std::string> text;  // lines ended by LF
@@ -97,6 +104,10 @@ public:
     // The text of row `row` of the last listing, read afresh from the disk; nothing for a row
     // that is not listed.
     EntryRead ReadEntry(int row) const;
+    // The text of a game whether listed or not, read afresh from the disk.
+    EntryRead ReadEntry(const EntryRef& entry) const;
+    // Where row `row` of the last listing is; nothing for a row that is not listed.
+    std::optional<EntryRef> EntryAt(int row) const;
 
     // Slot i holds the path, relative to the root, of the game in row i. Starts with
     // kInitialSlots empty slots and grows when a listing is longer; it never shrinks, and a
@@ -124,6 +135,8 @@ private:
     // The first form of a similar-name search that any of the sections found names with; -1 for
     // none.
     static int FirstFormFound(const std::vector<SectionScan>& scans);
+    // The text of the entry at `entry` (section, separator, name) under the root.
+    EntryRead ReadPath(const std::string& entry) const;
 
     std::string root_;
     PathTable entryPaths_;

@@ -239,4 +239,13 @@ bool HoldsDatabase(const std::string& folder) {
     return files && !otherSections;
 }
 
+bool PathExists(const std::string& path) {
+#ifdef _WIN32
+    return GetFileAttributesW(ExtendedPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+#endif
+}
+
 }  // namespace varmelik

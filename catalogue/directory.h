@@ -74,6 +74,9 @@ private:
 // The listing order of two names: negative, zero (equal bytes only) or positive.
 int CompareNames(std::string_view a, std::string_view b);
 
+// True when something is at `path` (bytes; UTF-8 on Windows, read through the wide functions).
+bool PathExists(const std::string& path);
+
 // `folder`, a separator and `name`; a folder that ends in a separator (a root) gets no second one.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

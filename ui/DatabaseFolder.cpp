@@ -1,27 +1,20 @@
 #include "DatabaseFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSettings>
 #include <QUrl>
 
 #include <filesystem>
 #include <system_error>
 
 #include "FileNames.h"
+#include "UserSettings.h"
 #include "directory.h"
 #include "text_encoding.h"
 
 namespace varmelik {
 namespace {
-
-// An INI file on every system, so that tests can point it at a folder of their own.
-QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
-}
 
 const QString kRecentKey = QStringLiteral("recentFolders");
 

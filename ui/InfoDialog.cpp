@@ -17,7 +17,8 @@ InfoDialog::InfoDialog(Placement placement, QWidget* parent)
       placement_(placement) {
     setWindowOpacity(235.0 / 255);
     // By type, so that it stays off the message boxes the window owns, which inherit its style.
-    setStyleSheet(QStringLiteral("varmelik--InfoDialog { background: white; }"));
+    // The text's background: white in the light theme.
+    setStyleSheet(QStringLiteral("varmelik--InfoDialog { background: palette(base); }"));
 }
 
 void InfoDialog::GoBack() {
@@ -32,6 +33,12 @@ void InfoDialog::FinishSetup() {
 }
 
 bool InfoDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A window made in one theme and opened in the other: its selection follows.
+    if (event->type() == QEvent::PaletteChange) {
+        if (auto* view = qobject_cast<QPlainTextEdit*>(watched)) {
+            KeepSelectionColours(view);
+        }
+    }
     if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched) != nullptr) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -43,6 +50,10 @@ bool InfoDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void InfoDialog::PrepareTextView(QPlainTextEdit* view) {
     view->installEventFilter(this);
+    KeepSelectionColours(view);
+}
+
+void InfoDialog::KeepSelectionColours(QPlainTextEdit* view) {
     QPalette palette = view->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight,
                      palette.brush(QPalette::Active, QPalette::Highlight));

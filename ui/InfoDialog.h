@@ -7,11 +7,11 @@ class QPlainTextEdit;
 
 namespace varmelik {
 
-// What the four information windows share: a tool-window frame with a close box only, a white
-// background, a fixed size, translucency, and a "Назад" button that ends the modal loop. They are
-// built once and hidden between openings, so a scrolled text stays where the user left it. A long
-// text is put into its view on the first opening, not at start-up, where it would delay the main
-// window.
+// What the four information windows share: a tool-window frame with a close box only, the text's
+// background (white in the light theme), a fixed size, translucency, and a "Назад" button that
+// ends the modal loop. They are built once and hidden between openings, so a scrolled text stays
+// where the user left it. A long text is put into its view on the first opening, not at start-up,
+// where it would delay the main window.
 class InfoDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoDialog)
@@ -37,6 +37,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The selection's colours of the window with the focus, also without it.
+    static void KeepSelectionColours(QPlainTextEdit* view);
+
     Placement placement_;
     QPlainTextEdit* pendingView_ = nullptr;
     QString pendingPath_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "FileNames.h"
 #include "MessageBoxes.h"
 #include "SlowFolders.h"
+#include "Theme.h"
 #include "build_settings.h"
 #include "text_encoding.h"
 #include "ui_MainWindow.h"
@@ -22,6 +24,7 @@ MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
       window_(window),
       recentMenu_(ui.recentMenu),
       folderCheck_(new FolderCheck(this)) {
+    folderCheck_->setObjectName(QStringLiteral("recentFolderCheck"));
     connect(folderCheck_, &FolderCheck::Answered, this,
             [this](const QByteArray& folder, bool isFolder) {
                 isFolder_.insert(folder, isFolder);
@@ -37,6 +40,21 @@ MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
     connect(ui.noticeAction, &QAction::triggered, this, &MainMenu::ShowNotice);
     connect(ui.historyAction, &QAction::triggered, this, &MainMenu::ShowHistory);
     connect(ui.creditsAction, &QAction::triggered, this, &MainMenu::ShowCredits);
+
+    // "Вид": the theme, kept for the next run, and the text's size, for this run. Being the
+    // actions' own, the keys work wherever the focus is in the window.
+    ui.darkThemeAction->setChecked(CurrentTheme() == Theme::Dark);
+    connect(ui.darkThemeAction, &QAction::triggered, this,
+            [](bool dark) { ChooseTheme(dark ? Theme::Dark : Theme::Light); });
+    QList<QKeySequence> zoomIn = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    zoomIn << QKeySequence(Qt::CTRL | Qt::Key_Equal);  // the same key without Shift
+    ui.zoomInAction->setShortcuts(zoomIn);
+    ui.zoomOutAction->setShortcuts(QKeySequence::ZoomOut);
+    ui.actualSizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    TextView* view = ui.textView;
+    connect(ui.zoomInAction, &QAction::triggered, view, [view] { view->Zoom(1); });
+    connect(ui.zoomOutAction, &QAction::triggered, view, [view] { view->Zoom(-1); });
+    connect(ui.actualSizeAction, &QAction::triggered, view, [view] { view->Zoom(0); });
 }
 
 MainMenu::~MainMenu() = default;

@@ -33,8 +33,9 @@ struct Dialogs {
 };
 
 // What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder,
-// offers the recent ones, minimises and quits; "Справка" (helpMenu) opens the information windows,
-// each modally, and the product page in the browser.
+// offers the recent ones, minimises and quits; "Вид" (viewMenu) switches the dark theme (Theme.h)
+// and zooms the text view; "Справка" (helpMenu) opens the information windows, each modally, and
+// the product page in the browser.
 class MainMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainMenu)

@@ -6,7 +6,10 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
@@ -94,6 +97,14 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui_->clearButton, &QPushButton::clicked, this, &MainWindow::ClearSearch);
     menu_ = new MainMenu(this, *ui_);
     connect(menu_, &MainMenu::FolderChosen, this, &MainWindow::OpenFolder);
+    auto* nextMenu = ui_->menuBar->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    favourites_ = new FavouritesMenu(ui_->menuBar, nextMenu != nullptr ? nextMenu : ui_->helpMenu);
+    connect(favourites_, &FavouritesMenu::Chosen, this, &MainWindow::ShowFavourite);
+    connect(favourites_, &FavouritesMenu::Changed, this, [this] { games_.FavouritesChanged(); });
+    games_.SetIsFavourite([this](std::string_view section, std::string_view name) {
+        return favourites_->Store().Contains(EntryRef{std::string(section), std::string(name)});
+    });
+    qApp->installEventFilter(this);
     setAcceptDrops(true);
 }
 
@@ -149,6 +160,8 @@ void MainWindow::Install(std::unique_ptr<OpenDatabase> database, const Listing& 
         database_->TextSearch().Cancel();
     }
     database_ = std::move(database);
+    favourites_->SetDatabase(database_->Root());
+    history_.Clear();
     // The welcome text must not mark the last text search's phrase once loaded.
     phraseListed_ = false;
     // Filled again from the listing, as at start-up.
@@ -346,10 +359,9 @@ void MainWindow::AddShortcuts() {
     };
     add({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)},
         [this] { FocusSearch(); });
-    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-        [this] { ui_->textView->Zoom(1); });
-    add({QKeySequence::ZoomOut}, [this] { ui_->textView->Zoom(-1); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ui_->textView->Zoom(0); });
+    add({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}, [this] { GoBack(); });
+    add({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)},
+        [this] { GoForward(); });
 }
 
 void MainWindow::FocusSearch() {
@@ -370,22 +382,110 @@ void MainWindow::ShowEntry() {
     if (!database_) {
         return;
     }
-    QString shown;
+    const int row = ui_->gameList->SelectedRow();
     try {
-        EntryRead read = database_->ReadEntry(ui_->gameList->SelectedRow());
-        if (read.failure) {
-            Report(*read.failure);
+        if (!ShowText(database_->ReadEntry(row))) {
             return;
         }
-        if (!read.text) {
-            return;
-        }
-        shown = DecodeForView(*read.text);
     } catch (...) {
         ReportException(std::current_exception());
         return;
     }
-    entryText_->Show(std::move(shown));
+    const std::optional<EntryRef> entry = database_->Entries().EntryAt(row);
+    if (entry && !revisiting_) {
+        history_.Visit(*entry);
+    }
+    favourites_->SetShown(entry);
+}
+
+bool MainWindow::ShowText(const EntryRead& read) {
+    if (read.failure) {
+        Report(*read.failure);
+        return false;
+    }
+    if (!read.text) {
+        return false;
+    }
+    entryText_->Show(DecodeForView(*read.text));
+    return true;
+}
+
+int MainWindow::RowOf(const EntryRef& entry) const {
+    for (int row = 0; row < games_.rowCount(); ++row) {
+        const auto i = static_cast<size_t>(row);
+        if (games_.Name(i) == entry.name && games_.Section(i) == entry.section) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void MainWindow::GoBack() {
+    if (const std::optional<EntryRef> entry = history_.Back()) {
+        ShowVisited(*entry);
+    }
+}
+
+void MainWindow::GoForward() {
+    if (const std::optional<EntryRef> entry = history_.Forward()) {
+        ShowVisited(*entry);
+    }
+}
+
+void MainWindow::ShowVisited(const EntryRef& entry) {
+    if (!database_) {
+        return;
+    }
+    revisiting_ = true;
+    const auto done = qScopeGuard([this] { revisiting_ = false; });
+    const int row = RowOf(entry);
+    if (row >= 0 && row != ui_->gameList->SelectedRow()) {
+        ui_->gameList->setCurrentIndex(games_.index(row));  // shows it
+        return;
+    }
+    if (row >= 0) {
+        ShowEntry();
+        return;
+    }
+    // No longer listed: read by its path, with no row selected that would say otherwise.
+    ui_->gameList->clearSelection();
+    try {
+        if (ShowText(database_->ReadEntry(entry))) {
+            favourites_->SetShown(entry);
+        }
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
+}
+
+void MainWindow::ShowFavourite(const EntryRef& entry) {
+    const int section = ui_->sectionChooser->findData(QByteArray::fromStdString(entry.section));
+
+    if (section < 0) {
+        return;
+    }
+    ui_->sectionChooser->setCurrentIndex(section);
+    ui_->searchBox->clear();
+    Rebuild();
+    const int row = RowOf(entry);
+    if (row >= 0) {
+        ui_->gameList->setFocus(Qt::OtherFocusReason);
+        ui_->gameList->setCurrentIndex(games_.index(row));
+        ui_->gameList->scrollTo(games_.index(row));
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((button == Qt::BackButton || button == Qt::ForwardButton) && widget != nullptr &&
+            widget->window() == this) {
+            button == Qt::BackButton ? GoBack() : GoForward();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::AttachDialogs(const Dialogs& dialogs) {

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 
+#include "BrowsingHistory.h"
+#include "Favourites.h"
 #include "FindBar.h"
 #include "GameListView.h"
 #include "MainMenu.h"
@@ -79,6 +81,13 @@ public slots:
     void ChooseSection();
     // The selected game changed: shows its entry, read afresh from disk.
     void ShowEntry();
+    // Back and forward through the games shown (Alt+Left and Alt+Right, the mouse's back and
+    // forward buttons): the game's text read again, its row selected while it is listed.
+    void GoBack();
+    void GoForward();
+    // A favourite chosen in "Избранное": its section listed with the search cleared, the game
+    // selected and its text shown.
+    void ShowFavourite(const EntryRef& entry);
     // Opens the database `folder` stands for (LocateDatabase; bytes, as FileNameBytes gives them)
     // in place of the current one: chooser refilled, list rebuilt with the search kept, the
     // welcome text shown, the folder remembered among the recent ones. A folder that cannot be
@@ -90,6 +99,8 @@ protected:
     // A folder dropped on the window opens as if chosen from "Открыть папку…".
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The mouse's back and forward buttons, over any part of the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Rebuild();
@@ -121,6 +132,12 @@ private:
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
     // The empty list's offers: the search in other letter case, else similar names.
     void ShowOffers();
+    // The row listing `entry`, or -1.
+    int RowOf(const EntryRef& entry) const;
+    // Shows a game gone back or forward to.
+    void ShowVisited(const EntryRef& entry);
+    // Puts an entry's text into the text view; false when it could not be read (reported).
+    bool ShowText(const EntryRead& read);
 
     std::unique_ptr<Ui::MainWindow> ui_;
     GameListModel games_;
@@ -140,6 +157,9 @@ private:
     std::optional<SimilarNames> similarNames_;
     std::unique_ptr<OpenDatabase> database_;  // none before Open
     MainMenu* menu_ = nullptr;                // "Файл" and "Справка"
+    FavouritesMenu* favourites_ = nullptr;    // "Избранное"
+    BrowsingHistory history_;                 // of the open database, this run
+    bool revisiting_ = false;                 // a game is being shown by Back or Forward
 };
 
 }  // namespace varmelik

@@ -47,6 +47,11 @@ EntryRead OpenDatabase::ReadEntry(int row) const {
     return catalogue_.ReadEntry(row);
 }
 
+EntryRead OpenDatabase::ReadEntry(const EntryRef& entry) const {
+    RunCatalogueFault();
+    return catalogue_.ReadEntry(entry);
+}
+
 void SetCatalogueFault(std::function<void()> fault) {
     CatalogueFault() = std::move(fault);
 }

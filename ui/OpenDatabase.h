@@ -34,6 +34,7 @@ public:
     std::optional<SimilarNames> FindSimilar(const ListingQuery& query) const;
     Listing ListEntries(const PathTable& from, std::span<const int> rows);
     EntryRead ReadEntry(int row) const;
+    EntryRead ReadEntry(const EntryRef& entry) const;
 
 private:
     std::string root_;

@@ -64,6 +64,10 @@ FolderCheck::FolderCheck(QObject* parent) : QObject(parent), mailbox_(std::make_
     mailbox_->receiver = this;
 }
 
+FolderCheck::FolderCheck(QObject* parent, Probe probe) : FolderCheck(parent) {
+    probe_ = std::move(probe);
+}
+
 FolderCheck::~FolderCheck() {
     const std::lock_guard lock(mailbox_->mutex);
     mailbox_->receiver = nullptr;
@@ -74,7 +78,7 @@ void FolderCheck::Check(const QByteArray& folder) {
         return;
     }
     pending_.insert(folder);
-    std::thread([mailbox = mailbox_, folder, probe = ProbeInUse()] {
+    std::thread([mailbox = mailbox_, folder, probe = probe_ ? probe_ : ProbeInUse()] {
         const bool isFolder = probe(folder);
         const std::lock_guard lock(mailbox->mutex);
         if (FolderCheck* receiver = mailbox->receiver) {

@@ -27,6 +27,8 @@ public:
     using Probe = std::function<bool(const QByteArray& folder)>;
 
     explicit FolderCheck(QObject* parent = nullptr);
+    // Checks with `probe` instead (whether a file exists, say).
+    FolderCheck(QObject* parent, Probe probe);
     ~FolderCheck() override;
 
     // Starts checking `folder`, unless its check is still under way.
@@ -42,6 +44,7 @@ signals:
 private:
     struct Mailbox;
     std::shared_ptr<Mailbox> mailbox_;
+    Probe probe_;  // empty: the folder probe
     QSet<QByteArray> pending_;
 };
 

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "GameListView.h"
 #include "TextView.h"
 
 namespace varmelik {
@@ -32,6 +33,16 @@ QRegularExpression TermPattern(const QString& term) {
     }
     pattern += QRegularExpression::escape(QStringView(term).sliced(from));
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+// The mark under every match: amber, pale under dark text and deep under light text (a dark
+// theme), whichever the palette's text reads better on: black on the pale one is 16.8:1, the dark
+// theme's text on the deep one 6.6:1.
+QColor MarkColour(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    const QColor pale(255, 230, 120);
+    const QColor deep(102, 76, 0);
+    return ContrastRatio(text, pale) >= ContrastRatio(text, deep) ? pale : deep;
 }
 
 }  // namespace
@@ -132,6 +143,17 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         Place();
     }
+    // The theme changed under marks already made: they take its colour.
+    if (watched == view_ && event->type() == QEvent::PaletteChange && !highlighted_.isEmpty()) {
+        QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
+        const QColor colour = MarkColour(view_->palette());
+        if (!marks.isEmpty() && marks.constFirst().format.background().color() != colour) {
+            for (QTextEdit::ExtraSelection& mark : marks) {
+                mark.format.setBackground(colour);
+            }
+            view_->setExtraSelections(marks);
+        }
+    }
     // Enter belongs to the find bar while it has the focus, not to the game search.
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -197,7 +219,7 @@ void FindBar::Find(bool backward) {
 void FindBar::Highlight(const QRegularExpression& pattern) {
     QList<QTextEdit::ExtraSelection> selections;
     QTextCharFormat format;
-    format.setBackground(QColor(255, 230, 120));
+    format.setBackground(MarkColour(view_->palette()));
     QTextCursor cursor(view_->document());
     while (selections.size() < kMaxHighlights) {
         cursor = view_->document()->find(pattern, cursor);

@@ -47,6 +47,16 @@ std::string_view GameListModel::Name(size_t row) const {
     return blocks_[block]->Name(inBlock);
 }
 
+std::string_view GameListModel::Section(size_t row) const {
+    return sections_[LocateRow(ends_, row).first];
+}
+
+void GameListModel::FavouritesChanged() {
+    if (rowCount() > 0) {
+        emit dataChanged(index(0), index(rowCount() - 1), {kFavouriteRole});
+    }
+}
+
 int GameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || ends_.empty() ? 0 : static_cast<int>(ends_.back());
 }
@@ -60,9 +70,20 @@ QVariant GameListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             return QString::fromStdU16String(DisplayName(Name(row)));
-        case kSectionRole:
-        case Qt::ToolTipRole:
+        case kFavouriteRole:
+            return isFavourite_ && isFavourite_(Section(row), Name(row));
         case Qt::AccessibleDescriptionRole: {
+            // What it says of the section, and that the game is a favourite.
+            const QString sectionAndName = data(index, Qt::ToolTipRole).toString();
+            if (!data(index, kFavouriteRole).toBool()) {
+                return sectionAndName.isEmpty() ? QVariant() : sectionAndName;
+            }
+            return sectionAndName.isEmpty()
+                       ? tr("в избранном")
+                       : sectionAndName + QStringLiteral(", ") + tr("в избранном");
+        }
+        case kSectionRole:
+        case Qt::ToolTipRole: {
             if (!showsSections_) {
                 return {};
             }
@@ -179,15 +200,16 @@ QColor QuieterInk(const RowInk& ink) {
 void SectionSuffixDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
+    const bool favourite = index.data(GameListModel::kFavouriteRole).toBool();
     const QString section = index.data(GameListModel::kSectionRole).toString();
-    if (section.isEmpty()) {
+    if (section.isEmpty() && !favourite) {
         return;
     }
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const int gap = item.fontMetrics.horizontalAdvance(u' ') * 2;
     const int nameWidth = item.fontMetrics.horizontalAdvance(item.text);
-    QRect room = item.rect.adjusted(nameWidth + gap + 3, 0, -2, 0);
+    QRect room = item.rect.adjusted(nameWidth + gap / 2 + 3, 0, -2, 0);
     if (room.width() <= 0) {
         return;
     }
@@ -203,10 +225,19 @@ void SectionSuffixDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         ink = inks_.insert(key, InkOfRow(item, item.widget));
     }
     painter->save();
-    painter->setPen(QuieterInk(*ink));
     painter->setFont(item.font);
-    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                      item.fontMetrics.elidedText(section, Qt::ElideRight, room.width()));
+    if (favourite) {
+        const QString star = QStringLiteral("★");
+        painter->setPen(ink->text);
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter, star);
+        room.setLeft(room.left() + item.fontMetrics.horizontalAdvance(star));
+    }
+    room.setLeft(room.left() + gap / 2);
+    if (!section.isEmpty() && room.width() > 0) {
+        painter->setPen(QuieterInk(*ink));
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                          item.fontMetrics.elidedText(section, Qt::ElideRight, room.width()));
+    }
     painter->restore();
 }
 
@@ -230,7 +261,9 @@ void GameListView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
     if (showEmptyMessage_ && model() != nullptr && model()->rowCount() == 0) {
         QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        // Quieter than a row's text, yet readable: the disabled grey of some styles is not.
+        painter.setPen(
+            QuieterInk({palette().color(QPalette::Text), palette().color(QPalette::Base)}));
         painter.drawText(viewport()->rect().adjusted(8, 16, -8, 0),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyMessage_);
     }

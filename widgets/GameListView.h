@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ class GameListModel final : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(GameListModel)
 public:
     static constexpr int kSectionRole = Qt::UserRole + 1;
+    // True for a favourite's row: the delegate marks it with a star.
+    static constexpr int kFavouriteRole = Qt::UserRole + 2;
+    // Whether the game `name` of the section folder `section` (bytes) is a favourite.
+    using IsFavourite = std::function<bool(std::string_view section, std::string_view name)>;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -33,8 +38,12 @@ public:
     void Append(SharedGameNames names, std::string section = {});
     // True while the rows come from more than one section.
     bool ShowsSections() const { return showsSections_; }
-    // The bytes of row `row`'s name.
+    // The bytes of row `row`'s name and of its section folder.
     std::string_view Name(size_t row) const;
+    std::string_view Section(size_t row) const;
+    // How rows learn whether they are favourites; call FavouritesChanged when the answer changes.
+    void SetIsFavourite(IsFavourite isFavourite) { isFavourite_ = std::move(isFavourite); }
+    void FavouritesChanged();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,6 +53,7 @@ private:
     std::vector<std::string> sections_;  // of each block
     std::vector<size_t> ends_;  // block b holds rows [ends_[b - 1], ends_[b]), from 0 for block 0
     bool showsSections_ = false;
+    IsFavourite isFavourite_;
 };
 
 // The colours a style really draws a row of an item view in. Styles differ: Fusion draws a
@@ -64,8 +74,9 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // text colour does not read on its background.
 QColor QuieterInk(const RowInk& ink);
 
-// Draws a row's section (GameListModel::kSectionRole), when it has one, after its name in a
-// quieter colour of the one the style draws the name in, readable on every row state.
+// Draws a star after a favourite's name (GameListModel::kFavouriteRole) in the colour the style
+// draws the name in, then the row's section (GameListModel::kSectionRole), when it has one, in a
+// quieter colour of it, readable on every row state.
 class SectionSuffixDelegate final : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SectionSuffixDelegate)

@@ -114,6 +114,26 @@
         <source>Найти игры с похожими названиями: без учёта регистра, знаков препинания и буквы ё, набранными в другой раскладке, другими буквами или с одной опечаткой</source>
         <translation>Find games with similar names: ignoring case, punctuation and the letter ё, typed with the other keyboard layout, in the other alphabet or with one typo</translation>
     </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Тёмная тема</source>
+        <translation>Dark theme</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Обычный размер</source>
+        <translation>Actual size</translation>
+    </message>
 </context>
 <context>
     <name>NoticeDialog</name>
@@ -153,6 +173,29 @@
     </message>
 </context>
 <context>
+    <name>varmelik::FavouritesMenu</name>
+    <message>
+        <source>Избранное</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>Убрать из избранного</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>Добавить в избранное</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>Пусто</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>Файл этой игры не найден</source>
+        <translation>This game&apos;s file was not found</translation>
+    </message>
+</context>
+<context>
     <name>varmelik::FindBar</name>
     <message>
         <source>не найдено</source>
@@ -177,6 +220,13 @@
     <message>
         <source>Enter — найти игры, в тексте которых есть эти слова (Ctrl+Shift+F); Esc — прервать поиск</source>
         <translation>Enter: find the games whose text holds these words (Ctrl+Shift+F); Esc: stop the search</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::GameListModel</name>
+    <message>
+        <source>в избранном</source>
+        <translation>in favorites</translation>
     </message>
 </context>
 <context>

@@ -304,6 +304,9 @@ private slots:
     static QProcessEnvironment ChildEnvironment(const std::string& runtime, const QString& lang) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+        // The window is left in the test's settings, not in the tester's own.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           QString::fromStdString(runtime + "/config"));
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
             environment.remove(QString::fromLatin1(name));
         }
@@ -436,6 +439,8 @@ private slots:
         QTest::addColumn<QString>("box");
         const QString russian = QStringLiteral(
             "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
+            "Избранное: Добавить в избранное, Пусто; "
+            "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер; "
             "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
             "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
             "Очистить поиск (Esc) | Найти: | Во всех играх; "
@@ -446,6 +451,8 @@ private slots:
             << u"en_US.UTF-8"_s
             << QStringLiteral(
                    "File: Open Folder…, Recent Folders, Minimize, Exit; "
+                   "Favorites: Add to favorites, Empty; "
+                   "View: Dark theme, Zoom in, Zoom out, Actual size; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
                    "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "
                    "Clear search (Esc) | Find: | In all games; &Copy, Select All\n")

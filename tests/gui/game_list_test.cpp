@@ -21,6 +21,7 @@
 
 using namespace Qt::StringLiterals;
 using varmelik::GameListModel;
+using varmelik::test_support::GlyphContrast;
 
 namespace {
 
@@ -44,37 +45,6 @@ QPalette HighContrast(bool dark) {
         palette.setColor(group, QPalette::HighlightedText, dark ? Qt::black : Qt::white);
     }
     return palette;
-}
-
-// How readable the words drawn in `area` of `shot` are: the contrast with the background that
-// nine in ten of the glyphs' pixels stay below, so a few dim anti-aliased edge pixels do not
-// decide. Each line's background is the colour most of its pixels have: a style may shade a
-// selection from top to bottom. 0 when nothing is drawn there.
-double GlyphContrast(const QImage& shot, const QRect& area) {
-    std::vector<double> contrasts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QHash<QRgb, int> counts;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[shot.pixel(x, y)];
-        }
-        QRgb background = shot.pixel(area.left(), y);
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > counts.value(background)) {
-                background = it.key();
-            }
-        }
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.key() != background) {
-                contrasts.insert(contrasts.end(), static_cast<size_t>(it.value()),
-                                 varmelik::ContrastRatio(QColor(it.key()), QColor(background)));
-            }
-        }
-    }
-    if (contrasts.empty()) {
-        return 0;
-    }
-    std::sort(contrasts.begin(), contrasts.end());
-    return contrasts[contrasts.size() * 9 / 10];
 }
 
 }  // namespace

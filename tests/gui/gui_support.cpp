@@ -6,14 +6,30 @@
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "GameListView.h"
 #include "MessageBoxes.h"
 
 namespace varmelik::test_support {
+namespace {
+
+// Every GUI test keeps its settings in a folder of its own, gone when it ends, never in the
+// user's; a test that needs to look at them points QSettings at a folder of its choosing.
+const bool kOwnSettings = [] {
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    return true;
+}();
+
+}  // namespace
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -99,6 +115,40 @@ MainWindow& MainWindowFixture::Open() {
     window_->activateWindow();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window_.get());
     return *window_;
+}
+
+double GlyphContrast(const QImage& shot, const QRect& area) {
+    std::vector<double> contrasts;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ++counts[shot.pixel(x, y)];
+        }
+        QRgb background = shot.pixel(inside.left(), y);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background)) {
+                background = it.key();
+            }
+        }
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.key() != background) {
+                contrasts.insert(contrasts.end(), static_cast<size_t>(it.value()),
+                                 ContrastRatio(QColor(it.key()), QColor(background)));
+            }
+        }
+    }
+    if (contrasts.empty()) {
+        return 0;
+    }
+    std::sort(contrasts.begin(), contrasts.end());
+    return contrasts[contrasts.size() * 9 / 10];
+}
+
+void ClearSettings() {
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+              QCoreApplication::applicationName())
+        .clear();
 }
 
 }  // namespace varmelik::test_support

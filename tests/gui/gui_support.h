@@ -3,8 +3,10 @@
 #include <QAnyStringView>
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +48,15 @@ inline QByteArray WithSlashes(QByteArray path) {
 // Removes a folder and everything in it by the names' bytes: Qt cannot remove a name that is not
 // valid UTF-8, and a fixture that holds one would stay behind in the temporary folder.
 void RemoveTree(const QString& path);
+
+// How readable the words drawn in `area` of `shot` are: the contrast with the background that
+// nine in ten of the glyphs' pixels stay below, so a few dim anti-aliased edge pixels do not
+// decide. Each line's background is the colour most of its pixels have: a style may shade a
+// selection from top to bottom. 0 when nothing is drawn there.
+double GlyphContrast(const QImage& shot, const QRect& area);
+
+// Empties the settings the tests keep, so each test starts as a first start would.
+void ClearSettings();
 
 // Top-level windows still on screen: none may be left behind by a test.
 int VisibleTopLevels();

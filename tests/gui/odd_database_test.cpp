@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -471,6 +472,9 @@ namespace {
 // once its window is up, "files" goes and the search button is pressed. Prints the message it
 // was shown; the event loop's status is the program's.
 int LoseRoot(QApplication& app, const QString& how) {
+    // The window is left in this run's settings, not in the tester's own.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QTimer::singleShot(0, [how] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<MainWindow*>(widget)) {

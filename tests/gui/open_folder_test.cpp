@@ -54,7 +54,7 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         auto* menu = Find<QMenu>("recentMenu");
         emit menu->aboutToShow();
         // Each folder is asked about off the window's thread.
-        auto* check = window_->findChild<varmelik::FolderCheck*>();
+        auto* check = window_->findChild<varmelik::FolderCheck*>(u"recentFolderCheck"_s);
         [check] { QTRY_VERIFY(check != nullptr && !check->AnyPending()); }();
         QList<QPair<QString, bool>> items;
         for (const QAction* action : menu->actions()) {
@@ -86,9 +86,7 @@ private slots:
     }
 
     void init() {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                  QCoreApplication::applicationName())
-            .clear();
+        varmelik::test_support::ClearSettings();
         Prepare();
         Section(u"Games"_s);
         Entry(u"Games"_s, u"Alpha.txt"_s, "alpha codes\n");

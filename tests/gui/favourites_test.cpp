@@ -1,0 +1,242 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+#include "GameListView.h"
+#include "MainWindow.h"
+#include "SlowFolders.h"
+#include "Startup.h"
+#include "gui_support.h"
+
+using namespace Qt::StringLiterals;
+using varmelik::GameListModel;
+
+// Favourites kept per database across runs, and going back and forward through the games shown.
+class FavouritesTest : public QObject, varmelik::test_support::MainWindowFixture {
+    Q_OBJECT
+
+    QMenu* Favourites() const { return Find<QMenu>("favouritesMenu"); }
+    QAction* Toggle() const { return Find<QAction>("favouriteToggle"); }
+    // The menu's favourite items, as they read.
+    QStringList Items() const {
+        QStringList items;
+        const QList<QAction*> actions = Favourites()->actions();
+        for (qsizetype i = 2; i < actions.size(); ++i) {  // past the toggle and the separator
+            items << actions[i]->text();
+        }
+        return items;
+    }
+    QAction* Item(const QString& text) const {
+        for (QAction* action : Favourites()->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        qFatal("no item %s", qPrintable(text));
+    }
+    void Select(const QString& row) {
+        auto* list = Find<QListView>("gameList");
+        const int at = static_cast<int>(Rows().indexOf(row));
+        QVERIFY2(at >= 0, qPrintable(row));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(at, 0));
+    }
+    QString SelectedRow() const {
+        const QModelIndex current = Find<QListView>("gameList")->currentIndex();
+        const bool selected = Find<QListView>("gameList")->selectionModel()->isSelected(current);
+        return selected ? current.data().toString() : QString();
+    }
+    void Press(QKeyCombination key) { QTest::keySequence(window_.get(), QKeySequence(key)); }
+
+private slots:
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
+
+    void init() {
+        varmelik::test_support::ClearSettings();  // the settings of this run alone
+        Prepare();
+        Section(u"NES (ENG)"_s);
+        Section(u"PC (RUS)"_s);
+        Entry(u"NES (ENG)"_s, u"Contra.txt"_s, "contra codes\n");
+        Entry(u"NES (ENG)"_s, u"Tom & Jerry.txt"_s, "tom codes\n");
+        Entry(u"PC (RUS)"_s, u"Тетрис.txt"_s, "тетрис\n");
+        Open();
+    }
+
+    void cleanup() {
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);
+        Finish();
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
+    }
+
+    void menusReadInOrder() {
+        QStringList titles;
+        for (QAction* menu : window_->menuBar()->actions()) {
+            titles << menu->text();
+        }
+        QCOMPARE(titles.indexOf(u"Избранное"_s), titles.indexOf(u"Файл"_s) + 1);
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
+        QVERIFY(!Item(u"Пусто"_s)->isEnabled());
+        QVERIFY2(!Toggle()->isEnabled(), "no game shown yet");
+    }
+
+    void ctrlDAddsAndRemovesTheGameShownAndARestartKeepsThem() {
+        Select(u"Тетрис.txt"_s);
+        QCOMPARE(Toggle()->text(), u"Добавить в избранное"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Toggle()->text(), u"Убрать из избранного"_s);
+        Select(u"Tom & Jerry.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        Select(u"Contra.txt"_s);
+        QCOMPARE(Toggle()->text(), u"Добавить в избранное"_s);
+        // In the list's order, whatever the order they were added in.
+        QCOMPARE(Items(),
+                 (QStringList{u"Tom && Jerry.txt — NES (ENG)"_s, u"Тетрис.txt — PC (RUS)"_s}));
+
+        // The row shows a star, says so to a screen reader and keeps its name.
+        const QAbstractItemModel* games = Find<QListView>("gameList")->model();
+        const QModelIndex tetris =
+            games->index(static_cast<int>(Rows().indexOf(u"Тетрис.txt"_s)), 0);
+        QVERIFY(tetris.data(GameListModel::kFavouriteRole).toBool());
+        QCOMPARE(tetris.data(Qt::DisplayRole).toString(), u"Тетрис.txt"_s);
+        QCOMPARE(tetris.data(Qt::AccessibleDescriptionRole).toString(),
+                 u"PC (RUS) / Тетрис.txt, в избранном"_s);
+        const QModelIndex contra =
+            games->index(static_cast<int>(Rows().indexOf(u"Contra.txt"_s)), 0);
+        QVERIFY(!contra.data(GameListModel::kFavouriteRole).toBool());
+
+        // Written at once: a fresh window, as after the program was killed, has them.
+        window_.reset();
+        Open();
+        QCOMPARE(Items(),
+                 (QStringList{u"Tom && Jerry.txt — NES (ENG)"_s, u"Тетрис.txt — PC (RUS)"_s}));
+        Select(u"Тетрис.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Items(), QStringList{u"Tom && Jerry.txt — NES (ENG)"_s});
+        window_.reset();
+        Open();
+        QCOMPARE(Items(), QStringList{u"Tom && Jerry.txt — NES (ENG)"_s});
+    }
+
+    void choosingOneListsItsSectionAndShowsIt() {
+        Select(u"Tom & Jerry.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        auto* search = Find<QLineEdit>("searchBox");
+        search->setText(u"Тет"_s);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(Rows(), QStringList{u"Тетрис.txt"_s});
+        Item(u"Tom && Jerry.txt — NES (ENG)"_s)->trigger();
+        QCOMPARE(Find<QComboBox>("sectionChooser")->currentText(), u"NES (ENG)"_s);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(Rows(), (QStringList{u"Contra.txt"_s, u"Tom & Jerry.txt"_s}));
+        QCOMPARE(SelectedRow(), u"Tom & Jerry.txt"_s);
+        QCOMPARE(Text(), u"tom codes"_s);
+    }
+
+    void aFavouriteWhoseFileHasGoneIsGreyed() {
+        Select(u"Contra.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QVERIFY(QFile::remove(Root() + u"/NES (ENG)/Contra.txt"_s));
+        emit Favourites()->aboutToShow();
+        QAction* contra = Item(u"Contra.txt — NES (ENG)"_s);
+        QTRY_VERIFY(!contra->isEnabled());
+        QCOMPARE(contra->toolTip(), u"Файл этой игры не найден"_s);
+    }
+
+    void anotherDatabaseHasItsOwn() {
+        Select(u"Contra.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkpath(u"files/SNES (ENG)"_s));
+        varmelik::test_support::WriteFile(other.filePath(u"files/SNES (ENG)/Zelda.txt"_s), "z\n");
+        QVERIFY(window_->OpenFolder(QFile::encodeName(other.filePath(u"files"_s))));
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
+        QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
+        QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+    }
+
+#ifndef _WIN32
+    void namesThatAreNotUtf8AreKept() {
+        // "Игра.txt" in Windows-1251, as a folder copied from Windows keeps it.
+        const QByteArray name = "\xC8\xE3\xF0\xE0.txt";
+        std::ofstream(QFile::encodeName(Root() + u"/PC (RUS)/"_s).append(name).toStdString())
+            << "igra\n";
+        QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
+        Select(u"Игра.txt"_s);
+        QCOMPARE(Text(), u"igra"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        window_.reset();
+        Open();
+        QAction* igra = Item(u"Игра.txt — PC (RUS)"_s);
+        // Its file is found by its bytes: the item stays enabled once the check has answered.
+        emit Favourites()->aboutToShow();
+        auto* check = window_->findChild<varmelik::FolderCheck*>(u"favouriteFileCheck"_s);
+        QTRY_VERIFY(!check->AnyPending());
+        QVERIFY(igra->isEnabled());
+        igra->trigger();
+        QCOMPARE(Rows(), (QStringList{u"Игра.txt"_s, u"Тетрис.txt"_s}));
+        QCOMPARE(SelectedRow(), u"Игра.txt"_s);
+        QCOMPARE(Text(), u"igra"_s);
+    }
+#endif
+
+    void backAndForwardGoThroughTheGamesShown() {
+        Select(u"Contra.txt"_s);
+        Select(u"Tom & Jerry.txt"_s);
+        Select(u"Тетрис.txt"_s);
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(SelectedRow(), u"Tom & Jerry.txt"_s);
+        QCOMPARE(Text(), u"tom codes"_s);
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(Text(), u"contra codes"_s);
+        Press(Qt::ALT | Qt::Key_Left);  // nothing before the first
+        QCOMPARE(Text(), u"contra codes"_s);
+        Press(Qt::ALT | Qt::Key_Right);
+        QCOMPARE(SelectedRow(), u"Tom & Jerry.txt"_s);
+        // The mouse's back button, anywhere over the window.
+        QTest::mouseClick(Find<QListView>("gameList")->viewport(), Qt::BackButton);
+        QCOMPARE(Text(), u"contra codes"_s);
+        QTest::mouseClick(Find<QWidget>("textView"), Qt::ForwardButton);
+        QCOMPARE(Text(), u"tom codes"_s);
+
+        // Showing a game after going back drops the games ahead.
+        Press(Qt::ALT | Qt::Key_Left);
+        Select(u"Тетрис.txt"_s);
+        Press(Qt::ALT | Qt::Key_Right);
+        QCOMPARE(Text(), u"тетрис"_s);
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(Text(), u"contra codes"_s);
+    }
+
+    void aGameNoLongerListedStillShows() {
+        Select(u"Contra.txt"_s);
+        Select(u"Тетрис.txt"_s);
+        auto* search = Find<QLineEdit>("searchBox");
+        search->setText(u"Тет"_s);
+        QTest::keyClick(search, Qt::Key_Return);
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(Text(), u"contra codes"_s);
+        QCOMPARE(SelectedRow(), QString());
+        Press(Qt::ALT | Qt::Key_Right);
+        QCOMPARE(SelectedRow(), u"Тетрис.txt"_s);
+    }
+
+    void anotherDatabaseStartsANewHistory() {
+        Select(u"Contra.txt"_s);
+        Select(u"Тетрис.txt"_s);
+        QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
+        const QString welcome = Text();
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(Text(), welcome);
+    }
+};
+
+QTEST_MAIN(FavouritesTest)
+#include "favourites_test.moc"

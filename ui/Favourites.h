@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace varmelik {
+
+class FolderCheck;
+
+// The favourite games of one database folder, in the list's order, kept in the user's settings
+// by the bytes of their section and name (so names that are not UTF-8 survive) and written as
+// they change.
+class FavouriteStore {
+public:
+    FavouriteStore() = default;
+    // The favourites of the database whose root is `root` (bytes, as the catalogue has it).
+    explicit FavouriteStore(const std::string& root);
+
+    const std::vector<EntryRef>& All() const { return favourites_; }
+    bool Contains(const EntryRef& entry) const;
+    // Adds `entry`, or removes it when it is there already; written at once.
+    void Toggle(const EntryRef& entry);
+
+private:
+    void Save() const;
+
+    QString key_;  // the database's entry in the settings; empty: none open
+    std::vector<EntryRef> favourites_;
+};
+
+// "Избранное": adds or removes the game shown (Ctrl+D), then one item per favourite of the open
+// database; choosing one asks the window to show it. A favourite whose file has gone is greyed,
+// as a check off this thread answers.
+class FavouritesMenu final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FavouritesMenu)
+public:
+    // Puts the menu into `bar` before `before` (the menu that follows it).
+    FavouritesMenu(QMenuBar* bar, QMenu* before);
+    ~FavouritesMenu() override;
+
+    // The open database: its favourites from now on.
+    void SetDatabase(const std::string& root);
+    // The game the text view shows, if any: what Ctrl+D adds or removes.
+    void SetShown(const std::optional<EntryRef>& entry);
+    const FavouriteStore& Store() const { return store_; }
+    QMenu* Menu() const { return menu_; }
+
+signals:
+    void Chosen(const EntryRef& entry);
+    // A favourite was added or removed.
+    void Changed();
+
+private:
+    void Refill();
+    void ShowToggle();
+    QByteArray PathOf(const EntryRef& entry) const;
+    void ShowAnswer(const QByteArray& path, bool exists);
+
+    QMenu* menu_;
+    QAction* toggle_;
+    FolderCheck* fileCheck_;
+    std::string root_;
+    FavouriteStore store_;
+    std::optional<EntryRef> shown_;
+    QList<QAction*> items_;  // one per favourite, in the store's order
+};
+
+}  // namespace varmelik
