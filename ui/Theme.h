@@ -7,8 +7,9 @@
 
 namespace varmelik {
 
-// The look of every window of the program. Light is the look the system gives the program, left
-// as it is; Dark is Qt's Fusion style with DarkPalette(), and on Windows dark title bars.
+// The look of every window of the program. Light is the look the system gives the program, but for
+// a selection too pale under its text (Fusion's), which is darkened; Dark is Qt's Fusion style with
+// DarkPalette(), and on Windows dark title bars.
 enum class Theme { Light, Dark };
 
 // Puts `theme` on the whole application: every window already open is drawn anew in it, and every
