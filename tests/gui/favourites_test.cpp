@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -85,6 +86,23 @@ private slots:
         QCOMPARE(Items(), QStringList{u"Пусто"_s});
         QVERIFY(!Item(u"Пусто"_s)->isEnabled());
         QVERIFY2(!Toggle()->isEnabled(), "no game shown yet");
+
+        // A screen reader reaches the items: menu bar, "Избранное", its menu, the items.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window_->menuBar());
+        QStringList reached;
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface* item = bar->child(i);
+            if (item->text(QAccessible::Name) != u"Избранное"_s) {
+                continue;
+            }
+            for (int m = 0; m < item->childCount(); ++m) {
+                for (int j = 0; j < item->child(m)->childCount(); ++j) {
+                    reached << item->child(m)->child(j)->text(QAccessible::Name);
+                }
+            }
+        }
+        QVERIFY2(reached.contains(u"Добавить в избранное"_s), qPrintable(reached.join(u", ")));
+        QVERIFY2(reached.contains(u"Пусто"_s), qPrintable(reached.join(u", ")));
     }
 
     void ctrlDAddsAndRemovesTheGameShownAndARestartKeepsThem() {
