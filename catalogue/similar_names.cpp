@@ -229,15 +229,10 @@ char32_t LooseFold(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<unsigned char>(AsciiLooseFold()[cp]);
     }
-    // Cyrillic letters need no table.
-    if (cp >= 0x0410 && cp <= 0x042F) {
-        return cp + 0x20;
-    }
-    if (cp >= 0x0430 && cp <= 0x044F) {
-        return cp;
-    }
-    if (cp == kCyrillicYo || cp == 0x0401) {
-        return kCyrillicE;
+    // The basic Cyrillic block is all letters, which FoldCase lowers as the tables would.
+    if (cp >= 0x0400 && cp <= 0x045F) {
+        const char32_t lower = FoldCase(cp);
+        return lower == kCyrillicYo ? kCyrillicE : lower;
     }
     return LooseFoldSlow(cp);
 }
@@ -328,15 +323,6 @@ std::vector<std::u32string> Transliterate(std::u32string_view typed) {
 
 namespace {
 
-char32_t NextFoldedChar(std::string_view text, size_t& pos) {
-    char32_t c = 0;
-    if (!NextUtf8(text, pos, c)) {
-        ++pos;
-        c = kReplacement;
-    }
-    return c;
-}
-
 // Edit distances by dynamic programming, for patterns too long for one machine word: column j
 // holds the distances between pattern prefixes and the best text stretch ending at text character
 // j, capped at 2; the two columns before it serve swaps.
@@ -353,7 +339,7 @@ bool OccursWithOneTypoLong(std::u32string_view pattern, std::string_view text) {
     bool hasPrevious = false;
     size_t pos = 0;
     while (pos < text.size()) {
-        const char32_t c = NextFoldedChar(text, pos);
+        const char32_t c = NextTextChar(text, pos, TextEncoding::Utf8);
         now[0] = 0;
         for (size_t i = 1; i <= m; ++i) {
             int best = std::min(
@@ -433,7 +419,7 @@ bool OneTypoPattern::OccursIn(std::string_view text) const {
             mask = asciiMasks_[byte];
             ++pos;
         } else {
-            mask = MaskOf(NextFoldedChar(text, pos));
+            mask = MaskOf(NextTextChar(text, pos, TextEncoding::Utf8));
         }
         const uint64_t nextExact = ((exact << 1) | 1) & mask;
         const uint64_t wrong = (exact << 1) | 1;        // this character replaces the next one

@@ -55,8 +55,10 @@ FavouriteStore::FavouriteStore(const std::string& root) {
     std::sort(favourites_.begin(), favourites_.end(), InListOrder);
 }
 
-bool FavouriteStore::Contains(const EntryRef& entry) const {
-    return std::find(favourites_.begin(), favourites_.end(), entry) != favourites_.end();
+bool FavouriteStore::Contains(std::string_view section, std::string_view name) const {
+    return std::any_of(favourites_.begin(), favourites_.end(), [&](const EntryRef& entry) {
+        return entry.name == name && entry.section == section;
+    });
 }
 
 void FavouriteStore::Toggle(const EntryRef& entry) {

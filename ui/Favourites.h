@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue.h"
@@ -28,7 +29,9 @@ public:
     explicit FavouriteStore(const std::string& root);
 
     const std::vector<EntryRef>& All() const { return favourites_; }
-    bool Contains(const EntryRef& entry) const;
+    bool Contains(const EntryRef& entry) const { return Contains(entry.section, entry.name); }
+    // The same without copying the names: asked for every row drawn.
+    bool Contains(std::string_view section, std::string_view name) const;
     // Adds `entry`, or removes it when it is there already; written at once.
     void Toggle(const EntryRef& entry);
 

@@ -102,7 +102,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(favourites_, &FavouritesMenu::Chosen, this, &MainWindow::ShowFavourite);
     connect(favourites_, &FavouritesMenu::Changed, this, [this] { games_.FavouritesChanged(); });
     games_.SetIsFavourite([this](std::string_view section, std::string_view name) {
-        return favourites_->Store().Contains(EntryRef{std::string(section), std::string(name)});
+        return favourites_->Store().Contains(section, name);
     });
     qApp->installEventFilter(this);
     setAcceptDrops(true);

@@ -17,6 +17,7 @@
 
 #include "GameListView.h"
 #include "MessageBoxes.h"
+#include "UserSettings.h"
 
 namespace varmelik::test_support {
 namespace {
@@ -146,9 +147,7 @@ double GlyphContrast(const QImage& shot, const QRect& area) {
 }
 
 void ClearSettings() {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-              QCoreApplication::applicationName())
-        .clear();
+    UserSettings().clear();
 }
 
 }  // namespace varmelik::test_support
