@@ -124,7 +124,12 @@ void PrepareApplication(const QLocale& interfaceLocale) {
     // Where the user's settings (the recent folders) are kept.
     QApplication::setOrganizationName(QStringLiteral("Varmelik"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varmelik.png")));
+    // Every size drawn, so the title bar and the task bar show a sharp one at any scaling.
+    QIcon icon;
+    for (const int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/varmelik-%1.png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
     // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("example.varmelik.Cheats"));
     // The windows were laid out in MS Sans Serif 8 and Courier New, the forms naming only the

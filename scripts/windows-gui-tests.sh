@@ -12,7 +12,7 @@ out=$(realpath -m "${VARMELIK_WINDOWS_DIR:-$repo/build/windows}")
 build=$out/build
 
 "$repo/tools/install-packages" cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 \
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools fonts-liberation
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools fonts-liberation icoutils
 
 step "Qt for Windows"
 qt_cache=$(qt_for_windows)

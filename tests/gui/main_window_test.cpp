@@ -142,6 +142,21 @@ private slots:
                  Qt::AlignHCenter);
     }
 
+    // The sizes a title bar, a task bar and a menu ask for at 100-200 % scaling, each a picture
+    // drawn at that size rather than another one scaled.
+    void windowIconHasAPictureForEverySize_data() {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
+            QTest::addRow("%d px", size) << size;
+        }
+    }
+
+    void windowIconHasAPictureForEverySize() {
+        QFETCH(int, size);
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QDebug::toString(sizes)));
+    }
+
     void enterAppliesTheSearchFromAnyControlButAnotherButton_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("expected");
