@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSettings>
+#include <QString>
 
 namespace varmelik {
 
@@ -8,6 +9,12 @@ namespace varmelik {
 // An INI file on every system, so that tests can point it at a folder of their own
 // (QSettings::setPath). Each value is written as it changes: the object returned is a temporary,
 // and a QSettings writes its changes out when it goes.
+// A copy kept on a removable drive is portable: with a file portable.txt beside the program the
+// settings are kept in varmelik-cheats.ini there (PortableSettingsFile), not in the user's profile.
 QSettings UserSettings();
+
+// The INI file the settings are kept in when `programFolder` (the program's own folder) holds the
+// file portable.txt; empty when it does not.
+QString PortableSettingsFile(const QString& programFolder);
 
 }  // namespace varmelik
