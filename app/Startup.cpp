@@ -229,6 +229,12 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
         case StartupChoice::Action::Run:
             break;
     }
+#ifdef _WIN32
+    // Named for the installer, which waits for it to go before it writes over the program's
+    // files. Windows closes the handle when the process ends, however it ends.
+    const std::unique_ptr<void, decltype(&CloseHandle)> runningMarker(
+        CreateMutexW(nullptr, FALSE, L"VarmelikCheatsRunning"), &CloseHandle);
+#endif
 
     MainWindow window;
     window.AttachDialogs({

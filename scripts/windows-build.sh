@@ -6,9 +6,13 @@
 #    (scripts/windows-gui-tests.sh), so the program is compiled once; and a runnable folder
 #    build/windows/varmelik-cheats: the program, the DLLs and plugins it loads, Qt's translations
 #    of its own texts, the sample database as files, the license texts.
-# 2. build/windows/varmelik-cheats-VERSION-setup.exe (NSIS) and -windows.zip from that folder.
-# Environment: VARMELIK_WINDOWS_DIR, the output folder (default build/windows); VARMELIK_QT_CACHE
-# (see scripts/windows-qt.sh).
+# 2. build/windows/varmelik-cheats-VERSION-setup.exe (NSIS) and -windows.zip from that folder; the
+#    zip adds the portable marker (settings beside the program) and the "extract first" notes.
+# Environment: VARMELIK_WINDOWS_DIR, the output folder (default build/windows);
+# VARMELIK_WINDOWS_BUILD, the build folder (default build inside the output folder: another
+# output folder may share one); VARMELIK_QT_CACHE (see scripts/windows-qt.sh); to sign the program,
+# the uninstaller and the installer, VARMELIK_SIGN_PKCS12 and VARMELIK_SIGN_PASSWORD_FILE, and
+# VARMELIK_SIGN_TIMESTAMP_URL for a time server (see scripts/windows-sign.sh).
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -16,7 +20,14 @@ out=$(realpath -m "${VARMELIK_WINDOWS_DIR:-$repo/build/windows}")
 
 "$repo/tools/install-packages" cmake ninja-build g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools nsis \
-    qt6-translations-l10n
+    qt6-translations-l10n icoutils
+signing=""
+if [[ -n ${VARMELIK_SIGN_PKCS12:-}${VARMELIK_SIGN_PASSWORD_FILE:-} ]]; then
+    [[ -f ${VARMELIK_SIGN_PKCS12:-} && -f ${VARMELIK_SIGN_PASSWORD_FILE:-} ]] ||
+        die "VARMELIK_SIGN_PKCS12 and VARMELIK_SIGN_PASSWORD_FILE must both name files"
+    "$repo/tools/install-packages" osslsigncode
+    signing=$repo/scripts/windows-sign.sh
+fi
 
 step "Qt for Windows"
 qt_cache=$(qt_for_windows)
@@ -27,7 +38,7 @@ gtest_prefix=$(mingw_gtest)
 # ---------------------------------------------------------------------------------------------
 # The program
 
-app_build=$out/build
+app_build=$(realpath -m "${VARMELIK_WINDOWS_BUILD:-$out/build}")
 step "varmelik-cheats.exe ($app_build)"
 configure_windows_build "$app_build" "$qt_cache" "$gtest_prefix"
 cmake --build "$app_build" --parallel "$jobs" --target varmelik-cheats
@@ -94,6 +105,8 @@ if printf '%s\n' "${system_dlls[@]}" | grep -iE '^(lib|qt)'; then
 fi
 find "$app_dir" -name '*.exe' -exec "$triple-strip" --strip-all {} +
 find "$app_dir" -name '*.dll' -exec "$triple-strip" --strip-unneeded {} +
+# Signed once stripped: stripping would drop the signature.
+[[ -z $signing ]] || "$signing" "$app_dir/varmelik-cheats.exe"
 
 cp -r "$repo/sample/files" "$app_dir/files"
 
@@ -121,25 +134,39 @@ nsis_escape() {
     local text=${1//\$/\$\$}
     printf '%s' "${text//\"/\$\\\"}"
 }
+nsis_path() {
+    local rel=${1#"$app_dir"}
+    rel=${rel#/}
+    nsis_escape "${rel//\//\\}"
+}
+# The program's files, written over whatever is there; the sample database's files, each through
+# DatabaseFile, which keeps one the user changed.
 {
     printf '\xef\xbb\xbf'  # UTF-8, whatever the build machine's locale
     while IFS= read -r -d '' dir; do
-        rel=${dir#"$app_dir"}
-        echo "SetOutPath \"\$INSTDIR$(nsis_escape "${rel//\//\\}")\""
+        [[ $dir == "$app_dir" ]] && echo "SetOutPath \"\$INSTDIR\"" ||
+            echo "SetOutPath \"\$INSTDIR\\$(nsis_path "$dir")\""
         find "$dir" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z |
             while IFS= read -r -d '' file; do echo "File \"$(nsis_escape "$file")\""; done
-    done < <(find "$app_dir" -type d -print0 | sort -z)
-} >"$nsis/install.nsh"
+    done < <(find "$app_dir" -path "$app_dir/files" -prune -o -type d -print0 | sort -z)
+} >"$nsis/program.nsh"
 {
     printf '\xef\xbb\xbf'
-    find "$app_dir" -type f -print0 | sort -z | while IFS= read -r -d '' file; do
-        rel=${file#"$app_dir/"}
-        echo "Delete \"\$INSTDIR\\$(nsis_escape "${rel//\//\\}")\""
-    done
+    while IFS= read -r -d '' dir; do
+        echo "CreateDirectory \"\$INSTDIR\\$(nsis_path "$dir")\""
+        find "$dir" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z |
+            while IFS= read -r -d '' file; do
+                echo "!insertmacro DatabaseFile \"$(nsis_path "$file")\" \"$(nsis_escape "$file")\""
+            done
+    done < <(find "$app_dir/files" -type d -print0 | sort -z)
+} >"$nsis/database.nsh"
+{
+    printf '\xef\xbb\xbf'
+    find "$app_dir" -path "$app_dir/files" -prune -o -type f -print0 | sort -z |
+        while IFS= read -r -d '' file; do echo "Delete \"\$INSTDIR\\$(nsis_path "$file")\""; done
     # Deepest folders first, each only if it is empty.
     find "$app_dir" -mindepth 1 -type d -print0 | sort -rz | while IFS= read -r -d '' dir; do
-        rel=${dir#"$app_dir/"}
-        echo "RMDir \"\$INSTDIR\\$(nsis_escape "${rel//\//\\}")\""
+        echo "RMDir \"\$INSTDIR\\$(nsis_path "$dir")\""
     done
 } >"$nsis/uninstall.nsh"
 setup=$out/$package-setup.exe
@@ -147,15 +174,19 @@ setup=$out/$package-setup.exe
 IFS=. read -r v1 v2 v3 v4 _ <<<"$version"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUT_FILE="$setup" \
     -DVERSION4="${v1:-0}.${v2:-0}.${v3:-0}.${v4:-0}" \
-    -DINSTALL_LIST="$nsis/install.nsh" -DUNINSTALL_LIST="$nsis/uninstall.nsh" \
-    -DSIZE_KB="$(du -sk "$app_dir" | cut -f1)" -DICON="$repo/resources/icons/varmelik.ico" \
+    -DPROGRAM_LIST="$nsis/program.nsh" -DDATABASE_LIST="$nsis/database.nsh" \
+    -DUNINSTALL_LIST="$nsis/uninstall.nsh" -DSIZE_KB="$(du -sk "$app_dir" | cut -f1)" \
+    -DICON="$app_build/varmelik.ico" ${signing:+-DSIGN_COMMAND="$signing"} \
     "$repo/packaging/windows/varmelik-cheats.nsi"
 
 zip_file=$out/$package-windows.zip
 rm -f "$zip_file"
 # One folder inside, named after the release. CMake's zip flags its names as UTF-8, which
 # Windows' own zip support reads; Info-ZIP's does not, and Russian names came out garbled.
+# The marker keeps the settings beside the program, so the folder carries them; the notes say to
+# extract it first (started inside the zip, the program misses its DLLs).
 (cd "$out" && rm -rf "$package" && cp -r varmelik-cheats "$package" &&
+    cp "$repo/packaging/windows/portable/"*.txt "$package/" &&
     cmake -E tar cf "$zip_file" --format=zip "$package" && rm -rf "$package")
 
 step "Windows build done"
