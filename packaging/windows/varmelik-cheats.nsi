@@ -81,13 +81,15 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
 
 ; The welcome page comes first, so that an update, which has no folder to choose, does not start
-; the moment the installer is opened.
+; the moment the installer is opened; it says what happens to the user's files.
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 ; An update goes where the program is: no folder to choose.
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpdate
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(UninstallText)"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -100,14 +102,26 @@ LangString OldWindows ${LANG_RUSSIAN} "${PRODUCT} работает в Windows 10
     Обновите Windows, чтобы установить программу."
 LangString OldWindows ${LANG_ENGLISH} "${PRODUCT} needs Windows 10 version 1809 or later. \
     Update Windows to install the program."
-LangString RunningInstall ${LANG_RUSSIAN} "${PRODUCT} сейчас открыта. Закройте её и нажмите \
-    «Повтор» или нажмите «Отмена», чтобы не устанавливать."
+LangString RunningInstall ${LANG_RUSSIAN} "${PRODUCT} сейчас открыта. Закройте её и повторите \
+    попытку или нажмите «Отмена», чтобы не устанавливать."
 LangString RunningInstall ${LANG_ENGLISH} "${PRODUCT} is open. Close it and click Retry, or \
     click Cancel to stop the installation."
-LangString RunningUninstall ${LANG_RUSSIAN} "${PRODUCT} сейчас открыта. Закройте её и нажмите \
-    «Повтор» или нажмите «Отмена», чтобы не удалять."
+LangString RunningUninstall ${LANG_RUSSIAN} "${PRODUCT} сейчас открыта. Закройте её и повторите \
+    попытку или нажмите «Отмена», чтобы не удалять."
 LangString RunningUninstall ${LANG_ENGLISH} "${PRODUCT} is open. Close it and click Retry, or \
     click Cancel to stop the removal."
+LangString WelcomeText ${LANG_RUSSIAN} "Программа установки поставит ${PRODUCT} ${VERSION} \
+    для вас, без прав администратора.$\r$\n$\r$\nЕсли программа уже установлена, она будет \
+    обновлена в своей папке; файлы базы, которые вы изменили или добавили, останутся как \
+    есть.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
+LangString WelcomeText ${LANG_ENGLISH} "Setup will install ${PRODUCT} ${VERSION} for you, \
+    without administrator rights.$\r$\n$\r$\nIf the program is already installed, it is \
+    updated in its folder; database files you changed or added stay as they are.$\r$\n$\r$\n\
+    Click Next to continue."
+LangString UninstallText ${LANG_RUSSIAN} "${PRODUCT} будет удалена из этой папки. Файлы базы, \
+    которые вы изменили или добавили, останутся. Нажмите «Удалить», чтобы начать."
+LangString UninstallText ${LANG_ENGLISH} "${PRODUCT} will be removed from this folder. Database \
+    files you changed or added stay. Click Uninstall to start."
 LangString DesktopShortcutBox ${LANG_RUSSIAN} "Создать ярлык на рабочем столе"
 LangString DesktopShortcutBox ${LANG_ENGLISH} "Create a desktop shortcut"
 LangString OpenFolderVerb ${LANG_RUSSIAN} "Открыть в ${PRODUCT}"
