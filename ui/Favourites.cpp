@@ -35,11 +35,22 @@ QString Shown(std::string_view bytes) {
 
 }  // namespace
 
-FavouriteStore::FavouriteStore(const std::string& root) {
+FavouriteStore::FavouriteStore(const std::string& root, const QString& portableFolder) {
     // The folder in full, so the same database is found again from another working folder; as
     // hex digits, which a settings key keeps as they are.
-    const QByteArray folder =
-        FileNameBytes(QFileInfo(FileNameText(QByteArray::fromStdString(root))).absoluteFilePath());
+    QString path = QFileInfo(FileNameText(QByteArray::fromStdString(root))).absoluteFilePath();
+    if (!portableFolder.isEmpty()) {
+#ifdef _WIN32
+        constexpr Qt::CaseSensitivity kCase = Qt::CaseInsensitive;
+#else
+        constexpr Qt::CaseSensitivity kCase = Qt::CaseSensitive;
+#endif
+        const QString home = QFileInfo(portableFolder).absoluteFilePath() + u'/';
+        if (path.startsWith(home, kCase)) {
+            path = QStringLiteral("./") + path.mid(home.size());  // never an absolute path's key
+        }
+    }
+    const QByteArray folder = FileNameBytes(path);
     key_ = kGroup + u'/' + QString::fromLatin1(folder.toHex());
     for (const QVariant& value : UserSettings().value(key_).toList()) {
         const QByteArray stored = value.toByteArray();
@@ -116,7 +127,7 @@ FavouritesMenu::~FavouritesMenu() = default;
 
 void FavouritesMenu::SetDatabase(const std::string& root) {
     root_ = root;
-    store_ = FavouriteStore(root);
+    store_ = FavouriteStore(root, PortableProgramFolder());
     shown_.reset();
     Refill();
     for (const EntryRef& entry : store_.All()) {

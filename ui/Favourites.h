@@ -25,8 +25,10 @@ class FolderCheck;
 class FavouriteStore {
 public:
     FavouriteStore() = default;
-    // The favourites of the database whose root is `root` (bytes, as the catalogue has it).
-    explicit FavouriteStore(const std::string& root);
+    // The favourites of the database whose root is `root` (bytes, as the catalogue has it). A
+    // portable copy passes its own folder (`portableFolder`): a database inside it is known by
+    // its path from there, as a USB stick's drive letter changes from one computer to the next.
+    explicit FavouriteStore(const std::string& root, const QString& portableFolder = {});
 
     const std::vector<EntryRef>& All() const { return favourites_; }
     bool Contains(const EntryRef& entry) const { return Contains(entry.section, entry.name); }

@@ -6,15 +6,27 @@
 
 namespace varmelik {
 
-QSettings UserSettings() {
-    // Looked for once: the settings are opened at every change, and the marker is put beside the
-    // program or taken away while it is not running.
+namespace {
+
+// Looked for once: the settings are opened at every change, and the marker is put beside the
+// program or taken away while it is not running.
+const QString& PortableFile() {
     static const QString kPortable = PortableSettingsFile(QCoreApplication::applicationDirPath());
-    if (!kPortable.isEmpty()) {
-        return QSettings(kPortable, QSettings::IniFormat);
+    return kPortable;
+}
+
+}  // namespace
+
+QSettings UserSettings() {
+    if (!PortableFile().isEmpty()) {
+        return QSettings(PortableFile(), QSettings::IniFormat);
     }
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
                      QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+QString PortableProgramFolder() {
+    return PortableFile().isEmpty() ? QString() : QFileInfo(PortableFile()).absolutePath();
 }
 
 QString PortableSettingsFile(const QString& programFolder) {

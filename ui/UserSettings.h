@@ -13,6 +13,9 @@ namespace varmelik {
 // settings are kept in varmelik-cheats.ini there (PortableSettingsFile), not in the user's profile.
 QSettings UserSettings();
 
+// The program's folder when the settings are kept there (a portable copy), empty otherwise.
+QString PortableProgramFolder();
+
 // The INI file the settings are kept in when `programFolder` (the program's own folder) holds the
 // file portable.txt; empty when it does not.
 QString PortableSettingsFile(const QString& programFolder);

@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
 #include <memory>
 
+#include "Favourites.h"
 #include "GameListView.h"
 #include "MainWindow.h"
 #include "SlowFolders.h"
@@ -178,6 +180,23 @@ private slots:
         QCOMPARE(Items(), QStringList{u"Пусто"_s});
         QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
         QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+    }
+
+    // A portable copy on a USB stick that is E: on one computer and F: on the next: a database
+    // inside the program's folder keeps its favourites; one outside it, or an installed copy,
+    // goes by the folder in full.
+    void aPortableCopyKeepsThemWhenItsDriveLetterChanges() {
+        const QTemporaryDir drives;
+        const QString onE = drives.filePath(u"E/Varmelik Cheats"_s);
+        const QString onF = drives.filePath(u"F/Varmelik Cheats"_s);
+        const auto root = [](const QString& folder) {
+            return QFile::encodeName(folder + u"/files"_s).toStdString();
+        };
+        varmelik::FavouriteStore(root(onE), onE).Toggle({"NES (ENG)", "Contra.txt"});
+        QCOMPARE(varmelik::FavouriteStore(root(onF), onF).All().size(), 1U);
+        QCOMPARE(varmelik::FavouriteStore(root(onF)).All().size(), 0U);
+        QCOMPARE(varmelik::FavouriteStore(root(onF), drives.filePath(u"F/Other"_s)).All().size(),
+                 0U);
     }
 
 #ifndef _WIN32
