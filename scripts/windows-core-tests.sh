@@ -12,7 +12,7 @@ builds=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build}")
 build=$builds/mingw
 
 "$repo/tools/install-packages" cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
-    wine wine64
+    wine wine64 icoutils
 
 fresh_wine_prefix "$builds/mingw-wine"
 
@@ -35,7 +35,10 @@ fi
 step "resources/varmelik.rc"
 rc_build=$build/rc
 mkdir -p "$rc_build"
-"$triple-windres" -O coff "$repo/resources/varmelik.rc" "$rc_build/varmelik-rc.o"
+# The build makes the icon from every size (app/CMakeLists.txt); checking the version details,
+# one size stands in for it.
+icotool -c -o "$rc_build/varmelik.ico" "$repo/resources/icons/varmelik-16.png"
+"$triple-windres" -I "$rc_build" -O coff "$repo/resources/varmelik.rc" "$rc_build/varmelik-rc.o"
 "$triple-g++-posix" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
     -Wno-sign-conversion -Werror -static -o "$rc_build/version_info_check.exe" \
     "$repo/scripts/version_info_check.cpp" "$rc_build/varmelik-rc.o" -lversion
