@@ -33,6 +33,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "NoticeDialog.h"
+#include "Settings.h"
 #include "TextWindow.h"
 #include "Theme.h"
 #include "WindowPlacement.h"
@@ -247,6 +248,13 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
         ShowTitledBox(nullptr, QMessageBox::Information, FailureText(*failure, choice.label));
         return 1;
     }
+    // Said once, over the window, after whatever the user did that was not kept has finished.
+    QObject::connect(
+        &Settings::Program(), &Settings::SavingFailed, &window,
+        [&window](const QString& message) {
+            ShowTitledBox(&window, QMessageBox::Warning, message);
+        },
+        Qt::QueuedConnection);
     // A database lost while running has been reported: the event loop ends with status 1.
     QObject::connect(&window, &MainWindow::DatabaseLost, &app, [] { QCoreApplication::exit(1); });
     // As the user left it; the first time at its designed size, centred on the primary screen.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -245,6 +246,58 @@ bool PathExists(const std::string& path) {
 #else
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+#endif
+}
+
+bool IsFolderPath(const std::string& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
+}
+
+std::optional<std::string> CanonicalPath(const std::string& path) {
+#ifdef _WIN32
+    // Backup semantics open a folder as well as a file; no access is asked for, so none is denied.
+    const HANDLE handle = CreateFileW(ExtendedPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (;;) {
+        length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0 || length < final.size()) {
+            break;
+        }
+        final.resize(length);  // the size asked for counts the terminating NUL
+    }
+    CloseHandle(handle);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    final.resize(length);
+    constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
+    constexpr std::wstring_view kExtended = L"\\\\?\\";
+    if (final.starts_with(kUnc)) {
+        final.replace(0, kUnc.size(), L"\\\\");
+    } else if (final.starts_with(kExtended)) {
+        final.erase(0, kExtended.size());
+    }
+    return Utf8Path(final);
+#else
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    return std::string(resolved.get());
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,12 @@ int CompareNames(std::string_view a, std::string_view b);
 
 // True when something is at `path` (bytes; UTF-8 on Windows, read through the wide functions).
 bool PathExists(const std::string& path);
+// True when `path` is a folder, or a link to one.
+bool IsFolderPath(const std::string& path);
+// The one path of what `path` names: absolute, every link and "." or ".." resolved (on Windows
+// the final path the system gives, "\\?\" dropped), as bytes; nothing when it cannot be found.
+// May wait on a share that has gone: call it off the interface thread.
+std::optional<std::string> CanonicalPath(const std::string& path);
 
 // `folder`, a separator and `name`; a folder that ends in a separator (a root) gets no second one.
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -850,4 +850,24 @@ TEST_F(ViewerTest, EntryThatCannotBeOpenedIsNamedAsTheListShowsItsName) {
 #endif
 
 }  // namespace
+#ifndef _WIN32
+// A folder's one path: what the favourites of a database are kept under, however it was reached.
+TEST(CanonicalPathTest, ResolvesLinksDotsAndRelativePathsAndFindsNothingWhereNothingIs) {
+    const TempFolder temp;
+    const std::string real = *CanonicalPath(temp.path());
+    std::filesystem::create_directories(temp / "db/files");
+    std::filesystem::create_directory_symlink(temp / "db", temp / "link");
+    EXPECT_EQ(CanonicalPath(temp / "link/files"), real + "/db/files");
+    EXPECT_EQ(CanonicalPath(temp / "db/./files/../files/"), real + "/db/files");
+    // Bytes that are not UTF-8 are the name's own.
+    std::filesystem::create_directories(temp / "\xC8\xE3\xF0\xFB");
+    EXPECT_EQ(CanonicalPath(temp / "\xC8\xE3\xF0\xFB"), real + "/\xC8\xE3\xF0\xFB");
+    EXPECT_EQ(CanonicalPath(temp / "gone"), std::nullopt);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    EXPECT_EQ(CanonicalPath("link"), real + "/db");
+    std::filesystem::current_path(cwd);
+}
+#endif
+
 }  // namespace varmelik

@@ -9,17 +9,11 @@
 #include <system_error>
 
 #include "FileNames.h"
-#include "UserSettings.h"
+#include "Settings.h"
 #include "directory.h"
 #include "text_encoding.h"
 
 namespace varmelik {
-namespace {
-
-const QString kRecentKey = QStringLiteral("recentFolders");
-
-}  // namespace
-
 DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd) {
     DatabaseFolder folder{given.toStdString(), DisplayPath(given.toStdString())};
     // "db/" is "db": the paths built on the root then read as usual.
@@ -66,11 +60,11 @@ QByteArray DraggedFolder(const QMimeData& data) {
 }
 
 QList<QByteArray> RecentFolders::Load() {
+    // What another copy of the program added since is listed too.
+    Settings::Program().Reload();
     QList<QByteArray> folders;
-    for (const QVariant& folder : UserSettings().value(kRecentKey).toList()) {
-        if (folder.typeId() == QMetaType::QByteArray && !folder.toByteArray().isEmpty()) {
-            folders << folder.toByteArray();
-        }
+    for (const QVariant& folder : Settings::Program().Value(Setting::RecentFolders).toList()) {
+        folders << folder.toByteArray();
     }
     return folders.mid(0, kKept);
 }
@@ -83,7 +77,7 @@ void RecentFolders::Add(const QByteArray& folder) {
     for (const QByteArray& kept : folders.mid(0, kKept)) {
         stored << kept;
     }
-    UserSettings().setValue(kRecentKey, stored);
+    Settings::Program().Set(Setting::RecentFolders, stored);
 }
 
 }  // namespace varmelik

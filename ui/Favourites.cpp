@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "FileNames.h"
+#include "Settings.h"
 #include "SlowFolders.h"
-#include "UserSettings.h"
 #include "directory.h"
 #include "text_encoding.h"
 
@@ -29,15 +29,9 @@ bool InListOrder(const EntryRef& a, const EntryRef& b) {
     return bySection != 0 ? bySection < 0 : CompareNames(a.name, b.name) < 0;
 }
 
-QString Shown(std::string_view bytes) {
-    return QString::fromStdU16String(DisplayName(bytes));
-}
-
-}  // namespace
-
-FavouriteStore::FavouriteStore(const std::string& root, const QString& portableFolder) {
-    // The folder in full, so the same database is found again from another working folder; as
-    // hex digits, which a settings key keeps as they are.
+// How an earlier version named a database's favourites: by its absolute path through a QString,
+// which lost every byte that is not UTF-8.
+QString OldDatabaseKey(const std::string& root, const QString& portableFolder) {
     QString path = QFileInfo(FileNameText(QByteArray::fromStdString(root))).absoluteFilePath();
     if (!portableFolder.isEmpty()) {
 #ifdef _WIN32
@@ -47,21 +41,61 @@ FavouriteStore::FavouriteStore(const std::string& root, const QString& portableF
 #endif
         const QString home = QFileInfo(portableFolder).absoluteFilePath() + u'/';
         if (path.startsWith(home, kCase)) {
-            path = QStringLiteral("./") + path.mid(home.size());  // never an absolute path's key
+            path = QStringLiteral("./") + path.mid(home.size());
         }
     }
-    const QByteArray folder = FileNameBytes(path);
-    key_ = kGroup + u'/' + QString::fromLatin1(folder.toHex());
-    for (const QVariant& value : UserSettings().value(key_).toList()) {
-        const QByteArray stored = value.toByteArray();
+    return QString::fromLatin1(FileNameBytes(path).toHex());
+}
+
+QString Shown(std::string_view bytes) {
+    return QString::fromStdU16String(DisplayName(bytes));
+}
+
+}  // namespace
+
+QString DatabaseKey(const std::string& canonicalRoot, const std::string& canonicalProgramFolder) {
+#ifdef _WIN32
+    // UTF-8 on Windows, which a QString keeps whole.
+    const auto fold = [](const std::string& path) {
+        return QString::fromStdString(path).toCaseFolded().toStdString();
+    };
+    std::string path = fold(canonicalRoot);
+    const std::string home =
+        canonicalProgramFolder.empty() ? std::string() : fold(canonicalProgramFolder) + '\\';
+#else
+    std::string path = canonicalRoot;
+    const std::string home =
+        canonicalProgramFolder.empty() ? std::string() : canonicalProgramFolder + '/';
+#endif
+    if (!home.empty() && path.starts_with(home)) {
+        path = "./" + path.substr(home.size());  // never an absolute path's key
+    }
+    return QString::fromLatin1(QByteArray::fromStdString(path).toHex());
+}
+
+FavouriteStore::FavouriteStore(QString databaseKey, const QString& oldKey, Settings& settings)
+    : settings_(&settings), key_(std::move(databaseKey)) {
+    if (!oldKey.isEmpty()) {
+        for (const QByteArray& stored : settings_->TakeOldFavourites(oldKey)) {
+            settings_->SetFavourite(key_, stored, true);
+        }
+    }
+    Reload();
+}
+
+void FavouriteStore::Reload() {
+    favourites_.clear();
+    if (key_.isEmpty()) {
+        return;
+    }
+    settings_->Reload();
+    for (const QByteArray& stored : settings_->Favourites(key_)) {
         const qsizetype split = stored.indexOf('\0');
         if (split <= 0 || split + 1 >= stored.size()) {
             continue;  // not one of ours
         }
-        EntryRef entry{stored.left(split).toStdString(), stored.mid(split + 1).toStdString()};
-        if (!Contains(entry)) {
-            favourites_.push_back(std::move(entry));
-        }
+        favourites_.push_back(
+            {stored.left(split).toStdString(), stored.mid(split + 1).toStdString()});
     }
     std::sort(favourites_.begin(), favourites_.end(), InListOrder);
 }
@@ -76,22 +110,9 @@ void FavouriteStore::Toggle(const EntryRef& entry) {
     if (key_.isEmpty()) {
         return;
     }
-    const auto found = std::find(favourites_.begin(), favourites_.end(), entry);
-    if (found != favourites_.end()) {
-        favourites_.erase(found);
-    } else {
-        favourites_.insert(
-            std::upper_bound(favourites_.begin(), favourites_.end(), entry, InListOrder), entry);
-    }
-    Save();
-}
-
-void FavouriteStore::Save() const {
-    QVariantList stored;
-    for (const EntryRef& entry : favourites_) {
-        stored << Stored(entry);
-    }
-    UserSettings().setValue(key_, stored);
+    settings_->SetFavourite(key_, Stored(entry), !Contains(entry));
+    // As the file now holds them, merged with another copy's.
+    Reload();
 }
 
 FavouritesMenu::FavouritesMenu(QMenuBar* bar, QMenu* before)
@@ -115,6 +136,13 @@ FavouritesMenu::FavouritesMenu(QMenuBar* bar, QMenu* before)
         }
     });
     connect(menu_, &QMenu::aboutToShow, this, [this] {
+        // With what another copy of the program added or removed since.
+        const std::vector<EntryRef> kept = store_.All();
+        store_.Reload();
+        if (store_.All() != kept) {
+            Refill();
+            emit Changed();
+        }
         for (const EntryRef& entry : store_.All()) {
             fileCheck_->Check(PathOf(entry));
         }
@@ -127,7 +155,18 @@ FavouritesMenu::~FavouritesMenu() = default;
 
 void FavouritesMenu::SetDatabase(const std::string& root) {
     root_ = root;
-    store_ = FavouriteStore(root, PortableProgramFolder());
+    const QString portable = PortableProgramFolder();
+    // Links are resolved on the file system, which a share that has gone holds up: off this
+    // thread. Given up on (Esc), the folder's path as given stands for it.
+    const std::string programFolder = FileNameBytes(portable).toStdString();
+    const std::optional<QString> key = WaitCancellably<QString>([root, programFolder] {
+        const std::string folder = programFolder.empty()
+                                       ? std::string()
+                                       : CanonicalPath(programFolder).value_or(programFolder);
+        return DatabaseKey(CanonicalPath(root).value_or(root), folder);
+    });
+    store_ = FavouriteStore(key.value_or(DatabaseKey(root, programFolder)),
+                            OldDatabaseKey(root, portable));
     shown_.reset();
     Refill();
     for (const EntryRef& entry : store_.All()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Settings.h"
 #include "catalogue.h"
 
 class QAction;
@@ -19,16 +20,24 @@ namespace varmelik {
 
 class FolderCheck;
 
-// The favourite games of one database folder, in the list's order, kept in the user's settings
-// by the bytes of their section and name (so names that are not UTF-8 survive) and written as
+// The key the favourites of a database are kept under: the bytes of its folder's canonical path
+// (CanonicalPath, `canonicalRoot`) as hex digits, so that a name that is not UTF-8 is its own and a
+// link leads to the same favourites. A portable copy passes its own folder's canonical path
+// (`canonicalProgramFolder`): a database inside it is known by its path from there, as a USB
+// stick's drive letter changes from one computer to the next. On Windows, where names ignore case,
+// the path is case-folded first.
+QString DatabaseKey(const std::string& canonicalRoot, const std::string& canonicalProgramFolder);
+
+// The favourite games of one database folder, in the list's order, kept in the settings by the
+// bytes of their section and name (so names that are not UTF-8 survive), one key each, written as
 // they change.
 class FavouriteStore {
 public:
     FavouriteStore() = default;
-    // The favourites of the database whose root is `root` (bytes, as the catalogue has it). A
-    // portable copy passes its own folder (`portableFolder`): a database inside it is known by
-    // its path from there, as a USB stick's drive letter changes from one computer to the next.
-    explicit FavouriteStore(const std::string& root, const QString& portableFolder = {});
+    // The favourites kept under `databaseKey` (DatabaseKey) in `settings`. `oldKey` is the key an
+    // earlier version kept them under: what it holds is moved to the new one, once.
+    explicit FavouriteStore(QString databaseKey, const QString& oldKey = {},
+                            Settings& settings = Settings::Program());
 
     const std::vector<EntryRef>& All() const { return favourites_; }
     bool Contains(const EntryRef& entry) const { return Contains(entry.section, entry.name); }
@@ -36,11 +45,12 @@ public:
     bool Contains(std::string_view section, std::string_view name) const;
     // Adds `entry`, or removes it when it is there already; written at once.
     void Toggle(const EntryRef& entry);
+    // Reads them again, with what another copy of the program added or removed since.
+    void Reload();
 
 private:
-    void Save() const;
-
-    QString key_;  // the database's entry in the settings; empty: none open
+    Settings* settings_ = &Settings::Program();
+    QString key_;  // the database's key in the settings; empty: none open
     std::vector<EntryRef> favourites_;
 };
 

@@ -10,12 +10,13 @@
 #include <thread>
 
 #include "FileNames.h"
+#include "directory.h"
 
 namespace varmelik {
 namespace {
 
 bool IsFolder(const QByteArray& folder) {
-    return QFileInfo(FileNameText(folder)).isDir();
+    return IsFolderPath(folder.toStdString());
 }
 
 FolderCheck::Probe& ProbeInUse() {

@@ -27,12 +27,10 @@
 #include <utility>
 
 #include "GameListView.h"
-#include "UserSettings.h"
+#include "Settings.h"
 
 namespace varmelik {
 namespace {
-
-constexpr char kDarkThemeKey[] = "view/darkTheme";
 
 // What the application looked like before the first ApplyTheme: the light theme.
 struct LightLook {
@@ -296,12 +294,12 @@ Theme CurrentTheme() {
 }
 
 void ChooseTheme(Theme theme) {
-    UserSettings().setValue(QString::fromLatin1(kDarkThemeKey), theme == Theme::Dark);
+    Settings::Program().Set(Setting::DarkTheme, theme == Theme::Dark);
     ApplyTheme(theme);
 }
 
 Theme PreferredTheme() {
-    const QVariant chosen = UserSettings().value(QString::fromLatin1(kDarkThemeKey));
+    const QVariant chosen = Settings::Program().Value(Setting::DarkTheme);
     if (chosen.isValid()) {
         return chosen.toBool() ? Theme::Dark : Theme::Light;
     }

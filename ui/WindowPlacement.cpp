@@ -4,24 +4,17 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include "Settings.h"
 #include "TextView.h"
-#include "UserSettings.h"
 
 namespace varmelik {
 namespace {
-
-const QString kSizeKey = QStringLiteral("mainWindow/size");
-const QString kPositionKey = QStringLiteral("mainWindow/position");
-const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
-const QString kDividerKey = QStringLiteral("mainWindow/divider");
-const QString kZoomKey = QStringLiteral("mainWindow/zoom");
 
 // A window this much larger than all the screens together was never dragged to that size.
 constexpr int kLargestOverScreens = 2;
@@ -29,9 +22,8 @@ constexpr int kLargestOverScreens = 2;
 constexpr int kMostZoom = 72;
 // How much of the frame's top edge (the title bar) must be on a screen for the user to take it.
 constexpr int kGrip = 64;
-
 std::optional<QSize> ReadSize(const QVariant& value) {
-    if (value.typeId() != QMetaType::QSize) {
+    if (!value.isValid()) {
         return std::nullopt;
     }
     const QSize size = value.toSize();
@@ -44,47 +36,18 @@ std::optional<QSize> ReadSize(const QVariant& value) {
     return size;
 }
 
-std::optional<QPoint> ReadPoint(const QVariant& value) {
-    if (value.typeId() != QMetaType::QPoint) {
-        return std::nullopt;
-    }
-    return value.toPoint();
-}
-
-// What the INI file holds is text: only "true" and "false" are taken, as QSettings writes them.
-std::optional<bool> ReadFlag(const QVariant& value) {
-    if (value.typeId() == QMetaType::Bool) {
-        return value.toBool();
-    }
-    const QString text = value.toString();
-    if (text == QLatin1String("true") || text == QLatin1String("false")) {
-        return text == QLatin1String("true");
-    }
-    return std::nullopt;
-}
-
-std::optional<int> ReadInt(const QVariant& value) {
-    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
-        return std::nullopt;  // "1,2" reads as a list, of which toInt would take nothing
-    }
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
 // One width per pane, none negative and some room among them.
 std::optional<QList<int>> ReadDivider(const QVariant& value, qsizetype panes) {
     const QVariantList items = value.toList();
-    if (items.size() != panes) {
+    if (!value.isValid() || items.size() != panes) {
         return std::nullopt;
     }
     QList<int> sizes;
     for (const QVariant& item : items) {
-        const std::optional<int> size = ReadInt(item);
-        if (!size || *size < 0) {
+        if (item.toInt() < 0) {
             return std::nullopt;
         }
-        sizes << *size;
+        sizes << item.toInt();
     }
     if (std::all_of(sizes.cbegin(), sizes.cend(), [](int size) { return size == 0; })) {
         return std::nullopt;
@@ -109,7 +72,36 @@ void CentreOnPrimaryScreen(QWidget& window) {
     }
 }
 
+// The screen `frame` lies on: the one under its centre, else the one it covers most, else the
+// primary one.
+const QScreen* ScreenOf(const QRect& frame) {
+    if (const QScreen* screen = QGuiApplication::screenAt(frame.center())) {
+        return screen;
+    }
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+QRect FitOnScreen(const QRect& frame, const QSize& minimum, const QRect& available) {
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    // Too large even so: its top left corner, with the title bar, stays on the screen.
+    const int x = std::clamp(frame.x(), available.left(),
+                             std::max(available.left(), available.right() + 1 - size.width()));
+    const int y = std::clamp(frame.y(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
 
 void WindowPlacement::Keep(QMainWindow& window) {
     new WindowPlacement(window);  // owned by the window
@@ -127,47 +119,91 @@ WindowPlacement::WindowPlacement(QMainWindow& window)
     window_.installEventFilter(this);
     if (splitter_ != nullptr) {
         splitter_->installEventFilter(this);
+        for (int i = 0; i < splitter_->count(); ++i) {
+            splitter_->handle(i)->installEventFilter(this);
+        }
         connect(splitter_, &QSplitter::splitterMoved, this, [this] {
             restoredDivider_.clear();
-            QSettings settings = UserSettings();
-            SaveDivider(settings);
+            pause_.start();
         });
     }
     if (text_ != nullptr) {
-        connect(text_, &TextView::ZoomChanged, this, [this] {
-            QSettings settings = UserSettings();
-            SaveZoom(settings);
-        });
+        connect(text_, &TextView::ZoomChanged, this, [this] { pause_.start(); });
     }
 }
 
 void WindowPlacement::Restore() {
-    const QSettings settings = UserSettings();
+    Settings& settings = Settings::Program();
     window_.adjustSize();
-    if (const std::optional<QSize> size = ReadSize(settings.value(kSizeKey))) {
+    if (settings.Contains(Setting::WindowGeometry)) {
+        if (!window_.restoreGeometry(settings.Value(Setting::WindowGeometry).toByteArray())) {
+            // Saved on a screen of another width, or not Qt's: the size alone, centred.
+            if (const std::optional<QSize> size = ReadSize(settings.Value(Setting::WindowSize))) {
+                window_.resize(*size);
+            }
+            CentreOnPrimaryScreen(window_);
+        }
+    } else {
+        RestoreOld();
+    }
+    FitOnItsScreen();
+    if (splitter_ != nullptr) {
+        restoredDivider_ = ReadDivider(settings.Value(Setting::Divider), splitter_->count())
+                               .value_or(QList<int>{});
+    }
+    if (text_ != nullptr) {
+        const int zoom = settings.Value(Setting::Zoom).toInt();
+        if (std::abs(zoom) <= kMostZoom) {
+            text_->SetZoomLevel(zoom);
+        }
+    }
+}
+
+void WindowPlacement::RestoreOld() {
+    const Settings& settings = Settings::Program();
+    if (const std::optional<QSize> size = ReadSize(settings.Value(Setting::WindowSize))) {
         window_.resize(*size);
     }
-    const std::optional<QPoint> position = ReadPoint(settings.value(kPositionKey));
-    if (position && OnAScreen(QRect(*position, window_.size()))) {
-        window_.move(*position);
+    const QVariant position = settings.Value(Setting::OldWindowPosition);
+    if (position.isValid() && OnAScreen(QRect(position.toPoint(), window_.size()))) {
+        window_.move(position.toPoint());
     } else {
         CentreOnPrimaryScreen(window_);
     }
-    normal_ = QRect(window_.pos(), window_.size());
     // Shown maximised; the geometry set above is the one it returns to.
-    if (ReadFlag(settings.value(kMaximizedKey)).value_or(false)) {
+    if (settings.Value(Setting::OldWindowMaximized).toBool()) {
         window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
     }
-    if (splitter_ != nullptr) {
-        restoredDivider_ =
-            ReadDivider(settings.value(kDividerKey), splitter_->count()).value_or(QList<int>{});
+}
+
+void WindowPlacement::FitOnItsScreen() {
+    const Qt::WindowStates states = window_.windowState();
+    const bool maximized = states.testFlag(Qt::WindowMaximized);
+    // No frame until the window is shown and the system has framed it; fitted again then.
+    const QMargins frame(window_.geometry().left() - window_.frameGeometry().left(),
+                         window_.geometry().top() - window_.frameGeometry().top(),
+                         window_.frameGeometry().right() - window_.geometry().right(),
+                         window_.frameGeometry().bottom() - window_.geometry().bottom());
+    const QRect normal =
+        maximized ? window_.normalGeometry().marginsAdded(frame) : window_.frameGeometry();
+    const QScreen* screen = ScreenOf(normal);
+    if (screen == nullptr) {
+        return;
     }
-    if (text_ != nullptr) {
-        const std::optional<int> zoom = ReadInt(settings.value(kZoomKey));
-        if (zoom && std::abs(*zoom) <= kMostZoom) {
-            text_->SetZoomLevel(*zoom);
-        }
+    const QRect fitted =
+        FitOnScreen(normal, window_.minimumSize().grownBy(frame), screen->availableGeometry());
+    if (fitted == normal) {
+        return;
     }
+    if (maximized) {
+        // The normal geometry of a maximised window is set while it is not.
+        window_.setWindowState(states & ~Qt::WindowMaximized);
+        window_.setGeometry(fitted.marginsRemoved(frame));
+        window_.setWindowState(states);
+        return;
+    }
+    window_.resize(fitted.size().shrunkBy(frame));
+    window_.move(fitted.topLeft());  // the frame's position
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
@@ -175,24 +211,31 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::Move:
             case QEvent::Resize:
-                // Taken now, not when written: a resize followed at once by maximising keeps it.
-                KeepNormal();
-                pause_.start();
-                break;
             case QEvent::WindowStateChange:
                 pause_.start();
                 break;
             case QEvent::Close:
                 SaveAll();
                 break;
+            case QEvent::Show:
+                if (!shown_) {
+                    shown_ = true;
+                    // Framed by now, or in a moment: its frame too must be on the screen.
+                    QTimer::singleShot(0, this, &WindowPlacement::FitOnItsScreen);
+                }
+                break;
             default:
                 break;
         }
-    } else if (watched == splitter_ && event->type() == QEvent::Resize &&
-               !restoredDivider_.isEmpty()) {
-        // Before the splitter lays its panes out at its new width: the divider goes where it was,
-        // in proportion when the width is not the one it was saved at.
-        splitter_->setSizes(restoredDivider_);
+    } else if (watched == splitter_) {
+        if (event->type() == QEvent::Resize && !restoredDivider_.isEmpty()) {
+            // Before the splitter lays its panes out at its new width: the divider goes where it
+            // was, in proportion when the width is not the one it was saved at.
+            splitter_->setSizes(restoredDivider_);
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && pause_.isActive()) {
+        // A handle of the splitter let go: the drag has ended.
+        SaveAll();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -203,37 +246,19 @@ void WindowPlacement::SaveAll() {
         // Shown and settled: from now on the divider moves as the splitter moves it.
         restoredDivider_.clear();
     }
-    KeepNormal();
-    QSettings settings = UserSettings();
-    settings.setValue(kSizeKey, normal_.size());
-    settings.setValue(kPositionKey, normal_.topLeft());
-    settings.setValue(kMaximizedKey, window_.windowState().testFlag(Qt::WindowMaximized));
-    SaveDivider(settings);
-    SaveZoom(settings);
-}
-
-void WindowPlacement::KeepNormal() {
-    if (!(window_.windowState() &
-          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        normal_ = QRect(window_.pos(), window_.size());
+    QVariantList divider;
+    if (splitter_ != nullptr) {
+        for (const int size : splitter_->sizes()) {
+            divider << size;
+        }
     }
-}
-
-void WindowPlacement::SaveDivider(QSettings& settings) const {
-    if (splitter_ == nullptr) {
-        return;
-    }
-    QVariantList sizes;
-    for (const int size : splitter_->sizes()) {
-        sizes << size;
-    }
-    settings.setValue(kDividerKey, sizes);
-}
-
-void WindowPlacement::SaveZoom(QSettings& settings) const {
-    if (text_ != nullptr) {
-        settings.setValue(kZoomKey, text_->ZoomLevel());
-    }
+    Settings& settings = Settings::Program();
+    settings.Set({{Setting::WindowGeometry, window_.saveGeometry()},
+                  {Setting::WindowSize, window_.normalGeometry().size()},
+                  {Setting::Divider, divider},
+                  {Setting::Zoom, text_ != nullptr ? text_->ZoomLevel() : 0}});
+    // Kept whole in the geometry from now on.
+    settings.Remove({Setting::OldWindowPosition, Setting::OldWindowMaximized});
 }
 
 }  // namespace varmelik

@@ -7,28 +7,33 @@
 
 class QEvent;
 class QMainWindow;
-class QSettings;
 class QSplitter;
 
 namespace varmelik {
 
 class TextView;
 
-// The main window as the user left it, kept in the user's settings (UserSettings, group
-// "mainWindow"): its normal size and position with whether it was maximised, the divider of its
-// splitter ("splitter") and the zoom of its text view ("textView"), both found by name. Each is
-// written the moment it changes, so that a program killed a moment later has lost nothing: the
-// divider and the zoom at once, moves and resizes after a short pause that makes one write of a
-// drag, and everything when the window closes. While maximised (or minimised) the normal
-// geometry stays as it was, so that a maximised window restored later comes back to it.
+// `frame`, a top-level window's frame, moved and if need be shrunk (never below `minimum`) to lie
+// within `available`, a screen's available geometry; as it is when it does already. One larger than
+// `available` even at its minimum keeps its top left corner, and so its title bar, on the screen.
+QRect FitOnScreen(const QRect& frame, const QSize& minimum, const QRect& available);
+
+// The main window as the user left it, kept in the settings (Settings.h): its geometry as
+// saveGeometry gives it (normal size and position, maximised, the screen), the divider of its
+// splitter ("splitter") and the zoom of its text view ("textView"), both found by name. Moves,
+// resizes, the divider and the zoom are written once they settle (a short pause, or the end of a
+// drag of the divider), everything when the window closes, so that a program killed a second later
+// has lost nothing and a drag is one write, not one per pixel.
 // Nothing saved opens the window as the first start always has: at its size hint, centred on the
-// primary screen. A value that cannot be read, or no window could have, is ignored; so is a
-// position on no screen now, where the window keeps its saved size and is centred.
+// primary screen. After every restore the window is fitted into the screen it lands on (a window
+// left on a larger screen, or near a corner, comes back whole); a geometry Qt refuses (saved on a
+// screen of another width) leaves the normal size saved, fitted and centred. A value that cannot be
+// read, or no window could have, is ignored.
 class WindowPlacement final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WindowPlacement)
 public:
-    // How long moves and resizes must pause to be written.
+    // How long moves, resizes, the divider and the zoom must pause to be written.
     static constexpr int kPauseMs = 250;
 
     // Places `window`, built and not yet shown, as it was left (see above) and keeps it so from
@@ -42,17 +47,16 @@ private:
     explicit WindowPlacement(QMainWindow& window);
 
     void Restore();
+    // The placement an earlier version kept, key by key.
+    void RestoreOld();
+    void FitOnItsScreen();
     void SaveAll();
-    // The window's geometry becomes the normal one, unless it is maximised or minimised.
-    void KeepNormal();
-    void SaveDivider(QSettings& settings) const;
-    void SaveZoom(QSettings& settings) const;
 
     QMainWindow& window_;
     QSplitter* splitter_;
     TextView* text_;
     QTimer pause_;
-    QRect normal_;  // the frame's position, the window's size
+    bool shown_ = false;
     // The divider restored, applied on each resize of the splitter until the shown window has
     // settled at its size: before that the splitter's width is not yet the window's.
     QList<int> restoredDivider_;

@@ -275,6 +275,13 @@
     </message>
 </context>
 <context>
+    <name>varmelik::Settings</name>
+    <message>
+        <source>Настройки не сохраняются: файл %1 недоступен для записи. Избранное, недавние папки и вид окна будут забыты при выходе.</source>
+        <translation>Settings are not being saved: the file %1 cannot be written. Favorites, recent folders and the window&apos;s layout will be forgotten when the program closes.</translation>
+    </message>
+</context>
+<context>
     <name>varmelik::Startup</name>
     <message>
         <source>Browses an offline database of video-game cheat codes.</source>

@@ -9,14 +9,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "Favourites.h"
 #include "GameListView.h"
 #include "MainWindow.h"
+#include "Settings.h"
 #include "SlowFolders.h"
 #include "Startup.h"
+#include "directory.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -189,17 +192,71 @@ private slots:
         const QTemporaryDir drives;
         const QString onE = drives.filePath(u"E/Varmelik Cheats"_s);
         const QString onF = drives.filePath(u"F/Varmelik Cheats"_s);
-        const auto root = [](const QString& folder) {
-            return QFile::encodeName(folder + u"/files"_s).toStdString();
+        // The program's folder on a drive, and the database in `folder` there.
+        const auto key = [](const QString& folder, const QString& program) {
+            return varmelik::DatabaseKey(QFile::encodeName(folder + u"/files"_s).toStdString(),
+                                         QFile::encodeName(program).toStdString());
         };
-        varmelik::FavouriteStore(root(onE), onE).Toggle({"NES (ENG)", "Contra.txt"});
-        QCOMPARE(varmelik::FavouriteStore(root(onF), onF).All().size(), 1U);
-        QCOMPARE(varmelik::FavouriteStore(root(onF)).All().size(), 0U);
-        QCOMPARE(varmelik::FavouriteStore(root(onF), drives.filePath(u"F/Other"_s)).All().size(),
+        varmelik::FavouriteStore(key(onE, onE)).Toggle({"NES (ENG)", "Contra.txt"});
+        QCOMPARE(varmelik::FavouriteStore(key(onF, onF)).All().size(), 1U);
+        QCOMPARE(varmelik::FavouriteStore(key(onF, {})).All().size(), 0U);
+        QCOMPARE(varmelik::FavouriteStore(key(onF, drives.filePath(u"F/Other"_s))).All().size(),
                  0U);
     }
 
+    // Two copies of the program open at once: each keeps what the other added or removed, as
+    // each writes the key of the favourite it changed, not its whole list.
+    void twoCopiesKeepEachOthersFavourites() {
+        Select(u"Contra.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        Select(u"Tom & Jerry.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        // The other copy, with the settings file as it was when it started.
+        varmelik::Settings other(varmelik::Settings::Program().FileName());
+        const QString database = varmelik::DatabaseKey(
+            varmelik::CanonicalPath(QFile::encodeName(Root()).toStdString()).value(), {});
+        varmelik::FavouriteStore otherStore(database, {}, other);
+        otherStore.Toggle({"PC (RUS)", "Тетрис.txt"});
+        otherStore.Toggle({"NES (ENG)", "Contra.txt"});
+
+        Select(u"Tom & Jerry.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        Select(u"Contra.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Items(), (QStringList{u"Contra.txt — NES (ENG)"_s, u"Тетрис.txt — PC (RUS)"_s}));
+        otherStore.Reload();
+        QCOMPARE(otherStore.All().size(), 2U);
+        // What the other copy did shows in the menu when it opens, with no change here.
+        otherStore.Toggle({"PC (RUS)", "Тетрис.txt"});
+        emit Favourites()->aboutToShow();
+        QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+    }
+
 #ifndef _WIN32
+    // Folders whose names are not UTF-8 are each a database of their own, and one reached through
+    // a link is the folder it leads to.
+    void aDatabaseIsKnownByItsFolderBytesAndThroughLinks() {
+        const QByteArray base = QFile::encodeName(dir_->path());
+        // "Игры" in Windows-1251 and in KOI8-R: neither is UTF-8, and a QString loses both.
+        const QByteArray first = base + "/\xC8\xE3\xF0\xFB";
+        const QByteArray second = base + "/\xE9\xC7\xD2\xD9";
+        for (const QByteArray& folder : {first, second}) {
+            QVERIFY(std::filesystem::create_directories(folder.toStdString() + "/files/NES (ENG)"));
+            std::ofstream(folder.toStdString() + "/files/NES (ENG)/Contra.txt") << "contra\n";
+        }
+        std::filesystem::create_directory_symlink(first.toStdString(),
+                                                  (base + "/link").toStdString());
+
+        QVERIFY(window_->OpenFolder(first));
+        Select(u"Contra.txt"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+        QVERIFY(window_->OpenFolder(second));
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
+        QVERIFY(window_->OpenFolder(base + "/link"));
+        QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+    }
+
     void namesThatAreNotUtf8AreKept() {
         // "Игра.txt" in Windows-1251, as a folder copied from Windows keeps it.
         const QByteArray name = "\xC8\xE3\xF0\xE0.txt";

@@ -17,7 +17,7 @@
 
 #include "GameListView.h"
 #include "MessageBoxes.h"
-#include "UserSettings.h"
+#include "Settings.h"
 
 namespace varmelik::test_support {
 namespace {
@@ -147,7 +147,7 @@ double GlyphContrast(const QImage& shot, const QRect& area) {
 }
 
 void ClearSettings() {
-    UserSettings().clear();
+    Settings::Program().Clear();
 }
 
 }  // namespace varmelik::test_support

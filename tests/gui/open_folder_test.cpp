@@ -184,6 +184,8 @@ private slots:
         QApplication::sendEvent(window_.get(), &drop);
         QCOMPARE(Rows(), QStringList{u"Odd.txt"_s});
         QCOMPARE(varmelik::RecentFolders::Load().front(), odd);
+        // Its item in "Недавние папки" is asked about by its bytes too: there, so enabled.
+        QVERIFY(RecentItems().front().second);
 
         Open();
         const BoxRecorder boxes;

@@ -30,10 +30,10 @@
 #include "AboutDialog.h"
 #include "GameListView.h"
 #include "NoticeDialog.h"
+#include "Settings.h"
 #include "Startup.h"
 #include "TextWindow.h"
 #include "Theme.h"
-#include "UserSettings.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -146,7 +146,7 @@ private slots:
     }
 
     void init() {
-        varmelik::UserSettings().clear();
+        varmelik::Settings::Program().Clear();
         system_.reset();
         Prepare();
         // Two sections, so that every row says its section.
@@ -404,7 +404,7 @@ private slots:
         Open();
         auto* item = Find<QAction>("darkThemeAction");
         QVERIFY(!item->isChecked());
-        const QString file = varmelik::UserSettings().fileName();
+        const QString file = varmelik::Settings::Program().FileName();
         const auto kept = [&file] {
             QFile ini(file);
             return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
@@ -447,7 +447,7 @@ private slots:
         QFETCH(int, system);
         QFETCH(bool, dark);
         if (chosen.isValid()) {
-            varmelik::UserSettings().setValue(u"view/darkTheme"_s, chosen);
+            varmelik::Settings::Program().Set(varmelik::Setting::DarkTheme, chosen);
         }
         if (system >= 0) {
             system_ = system == 1 ? Theme::Dark : Theme::Light;
@@ -457,7 +457,8 @@ private slots:
         Open();
         QCOMPARE(Find<QAction>("darkThemeAction")->isChecked(), dark);
         // Following the system writes nothing: the user has still not chosen.
-        QCOMPARE(varmelik::UserSettings().contains(u"view/darkTheme"_s), chosen.isValid());
+        QCOMPARE(varmelik::Settings::Program().Contains(varmelik::Setting::DarkTheme),
+                 chosen.isValid());
     }
 
     // What is open is drawn anew: the window, its find marks, an information window kept hidden

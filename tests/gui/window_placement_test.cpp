@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "MainWindow.h"
+#include "Settings.h"
 #include "Startup.h"
 #include "TextView.h"
-#include "UserSettings.h"
 #include "WindowPlacement.h"
 #include "gui_support.h"
 
@@ -66,15 +66,54 @@ Placement Shown(const MainWindow& window) {
             Text(window)->ZoomLevel()};
 }
 
+// The parts of a geometry QWidget::saveGeometry wrote (its format 3) that a placement compares.
+struct SavedGeometry {
+    QRect frame;
+    QRect normal;
+    qint32 screen = -1;
+    qint32 screenWidth = 0;
+    bool maximized = false;
+};
+
+SavedGeometry ReadGeometry(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    SavedGeometry saved;
+    stream >> magic >> major >> minor >> saved.frame >> saved.normal >> saved.screen >> maximized >>
+        fullScreen >> saved.screenWidth;
+    saved.maximized = maximized != 0;
+    return saved;
+}
+
+// `bytes` as saveGeometry wrote them, but for the width of the screen they were saved on.
+QByteArray WithScreenWidth(QByteArray bytes, qint32 width) {
+    // After the magic number, the version, two rectangles, the screen and two flags.
+    constexpr int kScreenWidthAt = 4 + 2 + 2 + 16 + 16 + 4 + 1 + 1;
+    QByteArray field;
+    QDataStream(&field, QIODevice::WriteOnly) << width;
+    return bytes.replace(kScreenWidthAt, field.size(), field);
+}
+
 // As the settings file holds it now, read afresh.
 Placement Stored() {
-    const QSettings settings = varmelik::UserSettings();
-    Placement placement{settings.value(u"mainWindow/size"_s).toSize(),
-                        settings.value(u"mainWindow/position"_s).toPoint(),
-                        settings.value(u"mainWindow/maximized"_s).toString() == u"true"_s,
-                        {},
-                        settings.value(u"mainWindow/zoom"_s).toInt()};
-    for (const QVariant& size : settings.value(u"mainWindow/divider"_s).toList()) {
+    varmelik::Settings& settings = varmelik::Settings::Program();
+    settings.Reload();
+    const SavedGeometry geometry =
+        ReadGeometry(settings.Value(varmelik::Setting::WindowGeometry).toByteArray());
+    // The frame's position, as QWidget::pos gives it.
+    const QPoint frameOffset = geometry.normal.topLeft() - geometry.frame.topLeft();
+    Placement placement{
+        geometry.normal.size(),
+        geometry.maximized ? geometry.normal.topLeft() - frameOffset : geometry.frame.topLeft(),
+        geometry.maximized,
+        {},
+        settings.Value(varmelik::Setting::Zoom).toInt()};
+    for (const QVariant& size : settings.Value(varmelik::Setting::Divider).toList()) {
         placement.divider << size.toInt();
     }
     return placement;
@@ -99,11 +138,12 @@ class WindowPlacementTest final : public QObject {
         }
         return window;
     }
-    static void ClearSettings() { varmelik::UserSettings().clear(); }
+    static void ClearSettings() { varmelik::Settings::Program().Clear(); }
     // The settings file holds the group with `lines` and nothing else.
     static void WriteSettings(const QByteArray& lines) {
-        const QString path = varmelik::UserSettings().fileName();
+        const QString path = varmelik::Settings::Program().FileName();
         varmelik::test_support::WriteFile(path, "[mainWindow]\n" + lines + '\n');
+        varmelik::Settings::Program().Reload();
     }
     // What the first start shows, with nothing kept.
     static Placement FirstStart() {
@@ -257,20 +297,24 @@ private slots:
     void positionOnNoScreenIsIgnored_data() {
         const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
         QTest::addColumn<QPoint>("position");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("on the screen") << screens.topLeft() + QPoint(10, 20) << true;
-        QTest::newRow("partly past the left edge") << QPoint(screens.left() - 500, 20) << true;
-        QTest::newRow("right of every screen") << QPoint(screens.right() + 100, 20) << false;
-        QTest::newRow("below every screen") << QPoint(10, screens.bottom() + 100) << false;
-        QTest::newRow("above every screen") << QPoint(10, screens.top() - 2000) << false;
+        QTest::addColumn<QVariant>("shown");  // none: centred
+        QTest::newRow("on the screen")
+            << screens.topLeft() + QPoint(10, 20) << QVariant(screens.topLeft() + QPoint(10, 20));
+        // Brought whole onto the screen it mostly lies on.
+        QTest::newRow("partly past the left edge")
+            << QPoint(screens.left() - 500, 20) << QVariant(QPoint(screens.left(), 20));
+        QTest::newRow("right of every screen") << QPoint(screens.right() + 100, 20) << QVariant();
+        QTest::newRow("below every screen") << QPoint(10, screens.bottom() + 100) << QVariant();
+        QTest::newRow("above every screen") << QPoint(10, screens.top() - 2000) << QVariant();
         QTest::newRow("a sliver of the title bar on the screen")
-            << QPoint(screens.right() - 5, 20) << false;
+            << QPoint(screens.right() - 5, 20) << QVariant();
     }
 
-    // The saved size stays; the window goes where the first start would put one of that size.
+    // Kept by an earlier version, key by key: the saved size stays; the window goes where the
+    // first start would put one of that size.
     void positionOnNoScreenIsIgnored() {
         QFETCH(QPoint, position);
-        QFETCH(bool, kept);
+        QFETCH(QVariant, shown);
         const QSize saved = FirstStart().size + QSize(40, 20);
         WriteSettings("size=@Size(" + QByteArray::number(saved.width()) + ' ' +
                       QByteArray::number(saved.height()) + ')');
@@ -282,7 +326,102 @@ private slots:
                       ')');
         const auto window = Start();
         QCOMPARE(window->size(), saved);
-        QCOMPARE(window->pos(), kept ? position : centred);
+        QCOMPARE(window->pos(), shown.isValid() ? shown.toPoint() : centred);
+    }
+
+    // On a screen smaller than the one it was left on, or left near a corner, the window comes
+    // back whole on the screen it lands on: Qt's restore alone moves a window only when it is
+    // wholly off its screen, and never shrinks one.
+    void comesBackWholeOnItsScreen_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QRect>("left");  // from the top left corner of the screen's free area
+        QTest::newRow("larger than its screen") << 1 << QRect(40, 30, 1800, 1100);
+        QTest::newRow("near the bottom right corner") << 0 << QRect(1470, 876, 900, 700);
+        QTest::newRow("past the top left corner") << 1 << QRect(-300, -10, 900, 700);
+        QTest::newRow("as wide as its screen, a pixel off") << 0 << QRect(1, 0, 1600, 700);
+    }
+
+    void comesBackWholeOnItsScreen() {
+        QFETCH(int, screen);
+        QFETCH(QRect, left);
+        const QRect available = QGuiApplication::screens().at(screen)->availableGeometry();
+        auto first = Start();
+        const QRect placed = left.translated(available.topLeft());
+        first->setGeometry(placed);
+        QTRY_COMPARE(first->geometry(), placed);
+        first->close();
+        first.reset();
+
+        const auto second = Start();
+        QVERIFY2(available.contains(second->frameGeometry()), Describe(Shown(*second)).constData());
+        // As large as still fits with its frame, and moved no further than it must be.
+        const QSize frame = second->frameGeometry().size() - second->size();
+        const QSize fits = placed.size().boundedTo(available.size() - frame);
+        QCOMPARE(second->size(), fits.expandedTo(second->minimumSize()));
+        if (available.contains(QRect(placed.topLeft(), fits + frame))) {
+            QCOMPARE(second->pos(), placed.topLeft());
+        }
+    }
+
+    // Saved on a screen of another width (another computer, another scaling), the geometry is
+    // refused by Qt: the size left comes back, centred as at the first start.
+    void refusedGeometryKeepsItsSizeCentred() {
+        auto first = Start();
+        Resize(*first, first->size() + QSize(120, 60));
+        const QSize left = first->size();
+        first->close();
+        first.reset();
+        varmelik::Settings& settings = varmelik::Settings::Program();
+        settings.Set(
+            varmelik::Setting::WindowGeometry,
+            WithScreenWidth(settings.Value(varmelik::Setting::WindowGeometry).toByteArray(), 4000));
+        QVERIFY(!MainWindow().restoreGeometry(
+            settings.Value(varmelik::Setting::WindowGeometry).toByteArray()));
+
+        const auto second = Start();
+        QCOMPARE(second->size(), left);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(second->pos(), screen.center() - QRect(QPoint(), left).center());
+    }
+
+    // A drag of the divider is written once it ends, not at every pixel it passes.
+    void draggingTheDividerIsOneWrite() {
+        const auto window = Start();
+        QTest::qWait(2 * varmelik::WindowPlacement::kPauseMs);  // the start's own placement
+        const int writes = varmelik::Settings::Program().Writes();
+        QWidget* handle = Splitter(*window)->handle(1);
+        const QPoint grip = handle->mapToGlobal(handle->rect().center());
+        const int listWidth = Splitter(*window)->sizes().front();
+        // Each pixel from where it was taken, as the handle follows the mouse.
+        const auto at = [handle, grip](int by) {
+            return handle->mapFromGlobal(grip + QPoint(by, 0));
+        };
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(0));
+        for (int by = 1; by <= 60; ++by) {
+            QTest::mouseMove(handle, at(by));
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(60));
+        QCOMPARE(Splitter(*window)->sizes().front(), listWidth + 60);
+        QCOMPARE(varmelik::Settings::Program().Writes() - writes, 1);
+        QCOMPARE(Stored().divider, Splitter(*window)->sizes());
+    }
+
+    // What an earlier version kept, key by key, is read once; from the first save on the window
+    // is kept whole, and the old keys are gone.
+    void oldKeysAreReadOnceThenKeptWhole() {
+        WriteSettings("size=@Size(900 640)\nposition=@Point(30 40)\nmaximized=false");
+        auto first = Start();
+        QCOMPARE(first->size(), QSize(900, 640));
+        QCOMPARE(first->pos(), QPoint(30, 40));
+        first->close();
+        first.reset();
+        const varmelik::Settings& settings = varmelik::Settings::Program();
+        QVERIFY(settings.Contains(varmelik::Setting::WindowGeometry));
+        QVERIFY(!settings.Contains(varmelik::Setting::OldWindowPosition));
+        QVERIFY(!settings.Contains(varmelik::Setting::OldWindowMaximized));
+        const auto second = Start();
+        QCOMPARE(second->size(), QSize(900, 640));
+        QCOMPARE(second->pos(), QPoint(30, 40));
     }
 
     void unreadableValuesAreIgnored_data() {
@@ -306,6 +445,9 @@ private slots:
         QTest::newRow("divider a negative width") << QByteArray("divider=-5, 600");
         QTest::newRow("divider no room") << QByteArray("divider=0, 0");
         QTest::newRow("a binary blob") << QByteArray("size=@ByteArray(\\x1\\x2)");
+        QTest::newRow("geometry not Qt's")
+            << QByteArray("geometry=@ByteArray(\\x1\\x2\\x3\\x4\\x5)");
+        QTest::newRow("geometry as text") << QByteArray("geometry=wide");
     }
 
     void unreadableValuesAreIgnored() {
@@ -316,6 +458,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowPlacementTest)
+// Two screens side by side, the second smaller: where windows are left and come back. The
+// offscreen platform lists them by name, the first the primary screen.
+int main(int argc, char** argv) {
+    const QTemporaryDir folder;
+    const QString screens = folder.filePath(u"screens.json"_s);
+    varmelik::test_support::WriteFile(screens, R"({"screens": [
+            {"name": "a-wide", "x": 0, "y": 0, "width": 1600, "height": 1200,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "b-small", "x": 1600, "y": 0, "width": 1024, "height": 768,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    const QApplication app(argc, argv);
+    WindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "window_placement_test.moc"
