@@ -49,7 +49,8 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("setting");
         QTest::addColumn<QVariant>("value");
-        const auto row = [](const char* name, const char* line, Setting setting, QVariant value) {
+        const auto row = [](const char* name, const char* line, Setting setting,
+                            const QVariant& value) {
             QTest::newRow(name) << QByteArray(line) << static_cast<int>(setting) << value;
         };
         row("a flag", "[view]\ndarkTheme=true", Setting::DarkTheme, true);

@@ -125,7 +125,7 @@ QVariant Read(Kind kind, const QVariant& value) {
 
 QString ProgramFile() {
     // Looked for once: the marker is put beside the program or taken away while it is not running.
-    const QString portable = PortableSettingsFile(QCoreApplication::applicationDirPath());
+    QString portable = PortableSettingsFile(QCoreApplication::applicationDirPath());
     if (!portable.isEmpty()) {
         return portable;
     }
