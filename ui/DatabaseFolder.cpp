@@ -80,4 +80,18 @@ void RecentFolders::Add(const QByteArray& folder) {
     Settings::Program().Set(Setting::RecentFolders, stored);
 }
 
+void RecentFolders::Remove(const QByteArray& folder) {
+    QVariantList stored;
+    for (const QByteArray& kept : Load()) {
+        if (kept != folder) {
+            stored << kept;
+        }
+    }
+    Settings::Program().Set(Setting::RecentFolders, stored);
+}
+
+void RecentFolders::Clear() {
+    Settings::Program().Remove({Setting::RecentFolders});
+}
+
 }  // namespace varmelik

@@ -35,6 +35,8 @@ public:
     static QList<QByteArray> Load();
     // Puts `folder` first, once, and forgets the oldest beyond kKept.
     static void Add(const QByteArray& folder);
+    static void Remove(const QByteArray& folder);
+    static void Clear();
 };
 
 }  // namespace varmelik

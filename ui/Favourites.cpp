@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QVariant>
 
 #include <algorithm>
 
 #include "FileNames.h"
+#include "MessageBoxes.h"
 #include "Settings.h"
 #include "SlowFolders.h"
 #include "directory.h"
@@ -201,8 +203,22 @@ void FavouritesMenu::Refill() {
         QString text = Shown(entry.name) + QStringLiteral(" — ") + Shown(entry.section);
         // An ampersand in a name is shown, not taken for a mnemonic.
         QAction* item = menu_->addAction(text.replace(u'&', QStringLiteral("&&")));
-        connect(item, &QAction::triggered, this, [this, entry] { emit Chosen(entry); });
+        connect(item, &QAction::triggered, this, [this, entry] { Choose(entry); });
         items_ << item;
+    }
+}
+
+void FavouritesMenu::Choose(const EntryRef& entry) {
+    if (!gone_.contains(PathOf(entry))) {
+        emit Chosen(entry);
+        return;
+    }
+    // Its file has gone: nothing to show, and it can be let go.
+    if (AskTitled(menu_->parentWidget() != nullptr ? menu_->parentWidget()->window() : nullptr,
+                  tr("Убрать из избранного?"))) {
+        store_.Toggle(entry);
+        Refill();
+        emit Changed();
     }
 }
 
@@ -211,11 +227,18 @@ QByteArray FavouritesMenu::PathOf(const EntryRef& entry) const {
 }
 
 void FavouritesMenu::ShowAnswer(const QByteArray& path, bool exists) {
+    if (exists) {
+        gone_.remove(path);
+    } else {
+        gone_.insert(path);
+    }
     const std::vector<EntryRef>& all = store_.All();
     for (size_t i = 0; i < all.size() && i < static_cast<size_t>(items_.size()); ++i) {
         if (PathOf(all[i]) == path) {
             QAction* item = items_[static_cast<qsizetype>(i)];
-            item->setEnabled(exists);
+            // Still chosen, to be let go: a disabled item could never be removed.
+            item->setIcon(exists ? QIcon()
+                                 : menu_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
             item->setToolTip(exists ? QString() : tr("Файл этой игры не найден"));
         }
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 #include <string>
@@ -55,8 +56,8 @@ private:
 };
 
 // "Избранное": adds or removes the game shown (Ctrl+D), then one item per favourite of the open
-// database; choosing one asks the window to show it. A favourite whose file has gone is greyed,
-// as a check off this thread answers.
+// database; choosing one asks the window to show it. A favourite whose file has gone, as a check
+// off this thread answers, is marked, and choosing it offers to remove it.
 class FavouritesMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FavouritesMenu)
@@ -82,6 +83,8 @@ private:
     void ShowToggle();
     QByteArray PathOf(const EntryRef& entry) const;
     void ShowAnswer(const QByteArray& path, bool exists);
+    // A favourite chosen: shown, or, when its file has gone, offered for removal.
+    void Choose(const EntryRef& entry);
 
     QMenu* menu_;
     QAction* toggle_;
@@ -90,6 +93,7 @@ private:
     FavouriteStore store_;
     std::optional<EntryRef> shown_;
     QList<QAction*> items_;  // one per favourite, in the store's order
+    QSet<QByteArray> gone_;  // the paths of favourites whose files the last check did not find
 };
 
 }  // namespace varmelik

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -90,17 +91,33 @@ void MainMenu::FillRecentMenu() {
         QString text = QString::fromStdString(DisplayPath(folder.toStdString()));
         QAction* open = recentMenu_->addAction(text.replace(u'&', QStringLiteral("&&")));
         open->setData(folder);
-        connect(open, &QAction::triggered, this, [this, folder] { emit FolderChosen(folder); });
+        connect(open, &QAction::triggered, this, [this, folder] { ChooseRecent(folder); });
         folderCheck_->Check(folder);
         ShowAnswer(open);
     }
     if (recentMenu_->isEmpty()) {
         recentMenu_->addAction(tr("Пусто"))->setEnabled(false);
+    } else {
+        recentMenu_->addSeparator();
+        QAction* clear = recentMenu_->addAction(tr("Очистить список"));
+        clear->setObjectName(QStringLiteral("clearRecentAction"));
+        connect(clear, &QAction::triggered, this, [] { RecentFolders::Clear(); });
     }
     // A local folder answers within milliseconds; one that has not by then is a share that may
     // take the network's time-out.
     constexpr int kLateMs = 400;
     QTimer::singleShot(kLateMs, this, &MainMenu::GreyUnanswered);
+}
+
+void MainMenu::ChooseRecent(const QByteArray& folder) {
+    // Gone: nothing to open, and it can be let go.
+    if (!isFolder_.value(folder, true) && !late_.contains(folder)) {
+        if (AskTitled(window_, tr("Убрать из списка?"))) {
+            RecentFolders::Remove(folder);
+        }
+        return;
+    }
+    emit FolderChosen(folder);
 }
 
 void MainMenu::ShowAnswer(const QByteArray& folder) {
@@ -116,12 +133,16 @@ void MainMenu::ShowAnswer(QAction* item) {
     if (late_.contains(folder)) {
         item->setEnabled(false);
         item->setToolTip(tr("Папка не отвечает"));
+        item->setIcon(QIcon());
     } else if (!isFolder_.value(folder, true)) {
-        item->setEnabled(false);
+        // Still chosen, to be let go: a disabled item could never be removed.
+        item->setEnabled(true);
         item->setToolTip(tr("Этой папки больше нет"));
+        item->setIcon(recentMenu_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
     } else {
         item->setEnabled(true);
         item->setToolTip(QString());
+        item->setIcon(QIcon());
     }
 }
 

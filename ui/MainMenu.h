@@ -52,8 +52,9 @@ signals:
 
 public slots:
     void ChooseFolder();  // "Открыть папку…": the folder dialog
-    // "Недавние папки", on opening: a folder that has gone is greyed, and so is one that does not
-    // answer at once (a share that has gone), until it does. Never waits for an answer.
+    // "Недавние папки", on opening, with "Очистить список" at its end: a folder that has gone is
+    // marked, and choosing it offers to remove it; one that does not answer at once (a share that
+    // has gone) is greyed until it does. Never waits for an answer.
     void FillRecentMenu();
     void Minimize();         // "Свернуть"
     void Quit();             // "Выход"
@@ -69,6 +70,8 @@ private:
         std::unique_ptr<QDialog> made;
     };
     static void ShowModal(InfoWindow& info);
+    // A recent folder chosen: opened, or, when it has gone, offered for removal.
+    void ChooseRecent(const QByteArray& folder);
     // Greys or enables the recent-folder item of `folder` as its last answer says.
     void ShowAnswer(const QByteArray& folder);
     void ShowAnswer(QAction* item);

@@ -13,8 +13,8 @@ std::function<QString()>& NextFolderAnswer() {
     return answer;
 }
 
-std::function<void(const QMessageBox&)>& NextBoxAnswer() {
-    static std::function<void(const QMessageBox&)> answer;
+std::function<void(QMessageBox&)>& NextBoxAnswer() {
+    static std::function<void(QMessageBox&)> answer;
     return answer;
 }
 
@@ -31,7 +31,7 @@ QString AskForFolder(QWidget* parent, const QString& title) {
     return QFileDialog::getExistingDirectory(parent, title);
 }
 
-void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer) {
+void SetNextBoxAnswer(std::function<void(QMessageBox& box)> answer) {
     NextBoxAnswer() = std::move(answer);
 }
 
@@ -42,6 +42,18 @@ void ShowTitledBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
         return;
     }
     box.exec();
+}
+
+bool AskTitled(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (const auto& answer = NextBoxAnswer()) {
+        answer(box);
+        return box.clickedButton() == nullptr ||
+               box.clickedButton() == box.button(QMessageBox::Yes);
+    }
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace varmelik

@@ -19,9 +19,13 @@ QString AskForFolder(QWidget* parent, const QString& title);
 // AskForFolder returns what it returns instead of showing the dialog.
 void SetNextFolderAnswer(std::function<QString()> answer);
 
+// A question captioned with the program's title, answered Yes (the default) or No; true for Yes.
+bool AskTitled(QWidget* parent, const QString& question);
+
 // For tests, which cannot click into a modal loop they are blocked in: while `answer` is set,
-// every box ShowTitledBox builds is handed to it instead of being shown, and counts as read and
-// closed with OK. An empty function shows boxes again.
-void SetNextBoxAnswer(std::function<void(const QMessageBox& box)> answer);
+// every box ShowTitledBox or AskTitled builds is handed to it instead of being shown, and counts
+// as closed with the button `answer` clicks, or with its default button (OK, Yes) when it clicks
+// none. An empty function shows boxes again.
+void SetNextBoxAnswer(std::function<void(QMessageBox& box)> answer);
 
 }  // namespace varmelik

@@ -194,6 +194,10 @@
         <source>Файл этой игры не найден</source>
         <translation>This game&apos;s file was not found</translation>
     </message>
+    <message>
+        <source>Убрать из избранного?</source>
+        <translation>Remove from favorites?</translation>
+    </message>
 </context>
 <context>
     <name>varmelik::FindBar</name>
@@ -250,6 +254,14 @@
     <message>
         <source>Папка не отвечает</source>
         <translation>The folder does not answer</translation>
+    </message>
+    <message>
+        <source>Очистить список</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>Убрать из списка?</source>
+        <translation>Remove from the list?</translation>
     </message>
 </context>
 <context>

@@ -163,45 +163,32 @@ private slots:
         QCOMPARE(Text(), u"tom codes"_s);
     }
 
-    void aFavouriteWhoseFileHasGoneIsGreyed() {
+    // Its file gone, a favourite is marked, and choosing it offers to remove it: only Yes does.
+    void aFavouriteWhoseFileHasGoneCanBeRemoved() {
         Select(u"Contra.txt"_s);
         Press(Qt::CTRL | Qt::Key_D);
+        Select(u"Tom & Jerry.txt"_s);
         QVERIFY(QFile::remove(Root() + u"/NES (ENG)/Contra.txt"_s));
         emit Favourites()->aboutToShow();
         QAction* contra = Item(u"Contra.txt — NES (ENG)"_s);
-        QTRY_VERIFY(!contra->isEnabled());
-        QCOMPARE(contra->toolTip(), u"Файл этой игры не найден"_s);
-    }
-
-    void anotherDatabaseHasItsOwn() {
-        Select(u"Contra.txt"_s);
-        Press(Qt::CTRL | Qt::Key_D);
-        QTemporaryDir other;
-        QVERIFY(QDir(other.path()).mkpath(u"files/SNES (ENG)"_s));
-        varmelik::test_support::WriteFile(other.filePath(u"files/SNES (ENG)/Zelda.txt"_s), "z\n");
-        QVERIFY(window_->OpenFolder(QFile::encodeName(other.filePath(u"files"_s))));
-        QCOMPARE(Items(), QStringList{u"Пусто"_s});
-        QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
+        QTRY_COMPARE(contra->toolTip(), u"Файл этой игры не найден"_s);
+        QVERIFY(contra->isEnabled());
+        {
+            const varmelik::test_support::BoxRecorder no(QMessageBox::No);
+            contra->trigger();
+            QCOMPARE(no.Boxes().size(), 1);
+            QCOMPARE(no.Boxes().front().text, u"Убрать из избранного?"_s);
+        }
         QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
-    }
-
-    // A portable copy on a USB stick that is E: on one computer and F: on the next: a database
-    // inside the program's folder keeps its favourites; one outside it, or an installed copy,
-    // goes by the folder in full.
-    void aPortableCopyKeepsThemWhenItsDriveLetterChanges() {
-        const QTemporaryDir drives;
-        const QString onE = drives.filePath(u"E/Varmelik Cheats"_s);
-        const QString onF = drives.filePath(u"F/Varmelik Cheats"_s);
-        // The program's folder on a drive, and the database in `folder` there.
-        const auto key = [](const QString& folder, const QString& program) {
-            return varmelik::DatabaseKey(QFile::encodeName(folder + u"/files"_s).toStdString(),
-                                         QFile::encodeName(program).toStdString());
-        };
-        varmelik::FavouriteStore(key(onE, onE)).Toggle({"NES (ENG)", "Contra.txt"});
-        QCOMPARE(varmelik::FavouriteStore(key(onF, onF)).All().size(), 1U);
-        QCOMPARE(varmelik::FavouriteStore(key(onF, {})).All().size(), 0U);
-        QCOMPARE(varmelik::FavouriteStore(key(onF, drives.filePath(u"F/Other"_s))).All().size(),
-                 0U);
+        QCOMPARE(Text(), u"tom codes"_s);
+        {
+            const varmelik::test_support::BoxRecorder yes(QMessageBox::Yes);
+            Item(u"Contra.txt — NES (ENG)"_s)->trigger();
+        }
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
+        window_.reset();
+        Open();
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
     }
 
     // Two copies of the program open at once: each keeps what the other added or removed, as
@@ -269,11 +256,11 @@ private slots:
         window_.reset();
         Open();
         QAction* igra = Item(u"Игра.txt — PC (RUS)"_s);
-        // Its file is found by its bytes: the item stays enabled once the check has answered.
+        // Its file is found by its bytes: the item is not marked gone once the check has answered.
         emit Favourites()->aboutToShow();
         auto* check = window_->findChild<varmelik::FolderCheck*>(u"favouriteFileCheck"_s);
         QTRY_VERIFY(!check->AnyPending());
-        QVERIFY(igra->isEnabled());
+        QVERIFY(igra->icon().isNull());
         igra->trigger();
         QCOMPARE(Rows(), (QStringList{u"Игра.txt"_s, u"Тетрис.txt"_s}));
         QCOMPARE(SelectedRow(), u"Игра.txt"_s);

@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
@@ -65,10 +66,13 @@ QString ShownText(const QWidget& window) {
     return Child<QPlainTextEdit>(&window, "textView")->toPlainText();
 }
 
-BoxRecorder::BoxRecorder() {
-    SetNextBoxAnswer([this](const QMessageBox& box) {
+BoxRecorder::BoxRecorder(QMessageBox::StandardButton answer) {
+    SetNextBoxAnswer([this, answer](QMessageBox& box) {
         boxes_.append({box.text(), box.windowTitle(), box.parentWidget(), box.standardButtons(),
                        VisibleTopLevels()});
+        if (QAbstractButton* button = box.button(answer)) {
+            button->click();
+        }
     });
 }
 

@@ -74,10 +74,11 @@ struct AnsweredBox {
     int windowsShown = 0;  // top-level windows on screen while the box was up
 };
 
-// Answers every message box with OK while it lives, unseen, and keeps what each one said.
+// Answers every message box while it lives, unseen, with its default button (OK, Yes) or with
+// `answer`, and keeps what each one said.
 class BoxRecorder final {
 public:
-    BoxRecorder();
+    explicit BoxRecorder(QMessageBox::StandardButton answer = QMessageBox::NoButton);
     ~BoxRecorder();
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;

@@ -49,7 +49,8 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         Find<QAction>("openFolderAction")->trigger();
         varmelik::SetNextFolderAnswer({});
     }
-    // "Недавние папки" as the user sees it opened: each item's text and whether it can be chosen.
+    // "Недавние папки" as the user sees it opened: each folder's item (or "Пусто"), its text and
+    // whether it can be chosen.
     QList<QPair<QString, bool>> RecentItems() const {
         auto* menu = Find<QMenu>("recentMenu");
         emit menu->aboutToShow();
@@ -58,6 +59,9 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         [check] { QTRY_VERIFY(check != nullptr && !check->AnyPending()); }();
         QList<QPair<QString, bool>> items;
         for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                break;  // "Очистить список" follows
+            }
             items.append({action->text(), action->isEnabled()});
         }
         return items;
@@ -275,14 +279,54 @@ private slots:
         QCOMPARE(RecentItems().front().first, opened[2]);
         QCOMPARE(RecentItems().size(), varmelik::RecentFolders::kKept);
 
-        // A folder that has gone is greyed, and the others still open.
+        // A folder that has gone is marked, and the others still open.
         varmelik::test_support::RemoveTree(opened[0]);
         const QList<QPair<QString, bool>> items = RecentItems();
-        QCOMPARE(items[items.indexOf({opened[0], false})].second, false);
         auto* menu = Find<QMenu>("recentMenu");
+        const QAction* gone = menu->actions().at(items.indexOf({opened[0], true}));
+        QCOMPARE(gone->toolTip(), u"Этой папки больше нет"_s);
         menu->actions().at(static_cast<qsizetype>(items.indexOf({opened[1], true})))->trigger();
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
         QCOMPARE(RecentItems().front().first, opened[1]);
+    }
+
+    // A folder that has gone can be let go: choosing it asks, and only Yes removes it; "Очистить
+    // список" forgets them all.
+    void goneRecentFolderCanBeRemovedAndTheListCleared() {
+        const QString kept = OtherDatabase(u"kept"_s);
+        const QString gone = OtherDatabase(u"gone"_s);
+        ChooseInDialog(kept);
+        ChooseInDialog(gone);
+        varmelik::test_support::RemoveTree(gone);
+        const auto choose = [this](const QString& text) {
+            RecentItems();
+            for (QAction* action : Find<QMenu>("recentMenu")->actions()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(text));
+        };
+        {
+            const BoxRecorder no(QMessageBox::No);
+            choose(gone);
+            QCOMPARE(no.Boxes().size(), 1);
+            QCOMPARE(no.Boxes().front().text, u"Убрать из списка?"_s);
+        }
+        QCOMPARE(RecentItems().size(), 2);
+        {
+            const BoxRecorder yes(QMessageBox::Yes);
+            choose(gone);
+            QCOMPARE(yes.Boxes().size(), 1);
+        }
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{kept, true}}));
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});  // nothing else opened meanwhile
+
+        choose(u"Очистить список"_s);
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
+        Open();  // a restart
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
     }
 };
 
