@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(Text(), u"tom codes"_s);
     }
 
+    // Ctrl+D in the search box is the favourite's key, also where Qt's Linux keys make it Delete:
+    // with no game shown it does nothing, with one it adds it. (Offscreen has Qt's default keys,
+    // where Ctrl+D is no Delete; run on xcb, this shows the box losing a letter without the fix.)
+    void ctrlDInTheSearchBoxNeverEditsIt() {
+        auto* search = Find<QLineEdit>("searchBox");
+        search->setFocus();
+        search->setText(u"Contra"_s);
+        search->setCursorPosition(0);
+        QTest::keyClick(search, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(search->text(), u"Contra"_s);
+        QCOMPARE(Items(), QStringList{u"Пусто"_s});
+        Select(u"Contra.txt"_s);
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(search->text(), u"Contra"_s);
+        QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
+    }
+
     // Its file gone, a favourite is marked, and choosing it offers to remove it: only Yes does.
     void aFavouriteWhoseFileHasGoneCanBeRemoved() {
         Select(u"Contra.txt"_s);
