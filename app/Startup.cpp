@@ -198,6 +198,7 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
     const DatabaseFolder database = LocateDatabase(FolderBytes(arguments, folders.front()), cwd);
     choice.root = database.root;
     choice.label = database.label;
+    choice.named = QByteArray::fromStdString(database.named);
     return choice;
 }
 
@@ -244,10 +245,6 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
         [] { return std::make_unique<AboutDialog>(); },
         [] { return std::make_unique<TextWindow>(TextWindow::kCredits); },
     });
-    if (const std::optional<CatalogueFailure> failure = window.Open(choice.root, choice.label)) {
-        ShowTitledBox(nullptr, QMessageBox::Information, FailureText(*failure, choice.label));
-        return 1;
-    }
     // Said once, over the window, after whatever the user did that was not kept has finished.
     QObject::connect(
         &Settings::Program(), &Settings::SavingFailed, &window,
@@ -255,6 +252,14 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
             ShowTitledBox(&window, QMessageBox::Warning, message);
         },
         Qt::QueuedConnection);
+    if (const std::optional<CatalogueFailure> failure = window.Open(choice.root, choice.label)) {
+        ShowTitledBox(nullptr, QMessageBox::Information, FailureText(*failure, choice.label));
+        return 1;
+    }
+    // A folder named on the command line is one the user opened, as from the window.
+    if (!choice.named.isEmpty()) {
+        RecentFolders::Add(choice.named);
+    }
     // A database lost while running has been reported: the event loop ends with status 1.
     QObject::connect(&window, &MainWindow::DatabaseLost, &app, [] { QCoreApplication::exit(1); });
     // As the user left it; the first time at its designed size, centred on the primary screen.

@@ -26,6 +26,7 @@ struct StartupChoice {
     Action action = Action::Run;
     std::string root;   // the database folder, as bytes for the file system
     std::string label;  // how the message about an unopenable database names it (UTF-8)
+    QByteArray named;   // the FOLDER given, made absolute; empty when none was
     QString text;
 };
 

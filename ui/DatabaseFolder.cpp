@@ -15,12 +15,21 @@
 
 namespace varmelik {
 DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd) {
-    DatabaseFolder folder{given.toStdString(), DisplayPath(given.toStdString())};
+    DatabaseFolder folder{given.toStdString(), DisplayPath(given.toStdString()), {}};
     // "db/" is "db": the paths built on the root then read as usual.
     DropTrailingSeparators(folder.root);
     if (!given.isEmpty() && !cwd.empty() && !QDir::isAbsolutePath(FileNameText(given))) {
         folder.root = JoinPath(cwd, folder.root);
     }
+    // "run/../db" is "db", as the user would write it.
+#ifdef _WIN32
+    folder.named =
+        FileNameBytes(QDir::cleanPath(FileNameText(QByteArray::fromStdString(folder.root))))
+            .toStdString();
+#else
+    folder.named = std::filesystem::path(folder.root).lexically_normal().string();
+    DropTrailingSeparators(folder.named);
+#endif
     if (!given.isEmpty() && HoldsDatabase(folder.root)) {
         // The message about a database that cannot be opened names the folder tried.
         DropTrailingSeparators(folder.label);

@@ -14,6 +14,7 @@ namespace varmelik {
 struct DatabaseFolder {
     std::string root;   // the database folder, as bytes for the file system
     std::string label;  // how the message about an unopenable database names it (UTF-8)
+    std::string named;  // the folder as the user named it, made absolute: what "recent" keeps
 };
 
 // The database a folder the user named stands for: the folder itself, or the folder holding it

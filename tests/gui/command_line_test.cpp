@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
 #include <string>
 
+#include "DatabaseFolder.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "Startup.h"
@@ -24,6 +26,7 @@
 #include "database_builder.h"
 #include "gui_support.h"
 #include "temp_folder.h"
+#include "text_encoding.h"
 
 using varmelik::MainWindow;
 using varmelik::StartupChoice;
@@ -323,7 +326,7 @@ private slots:
         const QString anything = QStringLiteral(".*");
         const QString db = QStringLiteral(
             "PC \\(Русский\\)\\|PS2 \\(English\\); Baldur's Gate \\[v1\\.3\\], ☆\\.txt\\|Doom "
-            "II\\.txt\\|Ico\\.txt; tip {tmp}/db; shown 1\n");
+            "II\\.txt\\|Ico\\.txt; tip {tmp}/db; shown 1; recent {tmp}/db\n");
         // The system's language is Russian here, and so is Qt's translation: the help stays
         // English.
         QTest::newRow("--help") << "program" << QList<QByteArray>{"--help"} << 0
@@ -351,11 +354,20 @@ private slots:
             << "list" << QList<QByteArray>{"../parent"} << 0
             << QStringLiteral(
                    "GBA \\(English\\); Metroid Fusion\\.txt; tip {tmp}/parent/files; "
-                   "shown 1\n")
+                   "shown 1; recent {tmp}/parent\n")
             << anything;
         QTest::newRow("name that is not UTF-8")
             << "list" << QList<QByteArray>{QByteArray("{tmp}/") + kNotUtf8} << 0
-            << QStringLiteral("Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\u0439; shown 1\n")
+            << QStringLiteral(
+                   "Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\u0439; shown 1; recent "
+                   "{tmp}/caf\u0439\n")
+            << anything;
+        // Said once, over the window, however many changes are lost.
+        QTest::newRow("settings that cannot be written")
+            << "settings" << QList<QByteArray>{"{tmp}/db"} << 0
+            << QStringLiteral(
+                   "Настройки не сохраняются: файл [^;\n]*Varmelik Cheats\\.ini недоступен для "
+                   "записи\\.[^;\n]*; Varmelik Cheats; shown 1\n")
             << anything;
         QTest::newRow("the event loop's status is the program's")
             << "exit 3" << QList<QByteArray>{"{tmp}/db"} << 3 << db << anything;
@@ -519,12 +531,32 @@ QString InterfaceTexts(const MainWindow& main) {
 // The child side of theProgramInAChildProcess and interfaceFollowsTheSystemLanguage: the program
 // as main() runs it, on the given words, with a timer playing the user. "list" prints what the
 // window lists and closes it, "interface" the texts of its menus and controls, "exit 3" ends the
-// event loop with status 3, "answer" prints the message box and closes it.
+// event loop with status 3, "answer" prints the message box and closes it, "settings" makes the
+// settings file unwritable, changes a setting twice and prints the boxes.
 int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arguments) {
-    if (how == QLatin1String("answer")) {
+    const auto printBoxes = [] {
         varmelik::SetNextBoxAnswer([](const QMessageBox& box) {
             QTextStream(stdout) << box.text() << "; " << box.windowTitle() << "; shown "
                                 << varmelik::test_support::VisibleTopLevels() << Qt::endl;
+        });
+    };
+    if (how == QLatin1String("answer")) {
+        printBoxes();
+    } else if (how == QLatin1String("settings")) {
+        // A folder where the settings file would be: nothing can be written.
+        QDir().mkpath(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Varmelik"_s,
+                                u"Varmelik Cheats"_s)
+                          .fileName());
+        printBoxes();
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<MainWindow*>(widget)) {
+                    auto* dark = varmelik::test_support::Child<QAction>(main, "darkThemeAction");
+                    dark->trigger();
+                    dark->trigger();
+                    QTimer::singleShot(100, main, &QWidget::close);
+                }
+            }
         });
     } else if (how == QLatin1String("interface")) {
         QTimer::singleShot(0, [] {
@@ -543,7 +575,10 @@ int RunChild(QApplication& app, const QString& how, const QList<QByteArray>& arg
                         << ListedBy(*main) << "; tip "
                         << varmelik::test_support::Child<QComboBox>(main, "sectionChooser")
                                ->toolTip()
-                        << "; shown " << (main->isVisible() ? 1 : 0) << Qt::endl;
+                        << "; shown " << (main->isVisible() ? 1 : 0) << "; recent "
+                        << QString::fromStdString(varmelik::DisplayPath(
+                               varmelik::RecentFolders::Load().value(0).toStdString()))
+                        << Qt::endl;
                     if (how == QLatin1String("exit 3")) {
                         QCoreApplication::exit(3);
                     } else {
