@@ -45,15 +45,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/varmelik-wine.XXXXXX")
 on_exit "rm -rf '$work'"
 start_xvfb 1280x1024
 
-# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys; no
-# menu entries written into the host's home for the installer's shortcut. Russian Windows would
-# use code page 1251 where Wine takes 1252 from C.UTF-8.
+# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys.
+# Russian Windows would use code page 1251 where Wine takes 1252 from C.UTF-8.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
-fresh_wine_prefix "$out/wine-prefix" "winemenubuilder.exe=d"
+fresh_wine_prefix "$out/wine-prefix"
 # Wine 8 reports Windows 7 unless told otherwise; the installer refuses anything before Windows 10
 # version 1809 (Wine's "win10" is build 18362).
 "$wine" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
-# Wine links the prefix's desktop to the host's; the installer's desktop shortcut stays here.
+# Wine links the prefix's desktop to the one in its home; the installer's desktop shortcut stays
+# in the prefix.
 desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 if [[ -L $desktop ]]; then rm "$desktop" && mkdir "$desktop"; fi
 
