@@ -1,7 +1,9 @@
-# varmelik_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI] [GTEST])
+# varmelik_add_test(<name> SOURCES <files...> LIBRARIES <targets...>
+#                   [GUI] [GTEST] [LABEL <label>])
 # Builds one test executable and registers it. GUI tests run on Qt's offscreen platform. Tests
 # make their databases in fresh temporary folders, never in the working folder, so they can
-# run in parallel. GoogleTest cases are labelled "catalogue", Qt test programs "qt".
+# run in parallel. GoogleTest cases are labelled "catalogue", other test programs "qt" unless
+# LABEL says otherwise.
 #
 # Every test program runs with a home of its own, so that nothing it writes, nor a program it
 # starts, reaches the user's files (Qt's file dialog, say, keeps its state in QtProject.conf):
@@ -15,7 +17,7 @@
 # Under Wine the Windows program keeps its settings in the Wine prefix instead, which the scripts
 # make afresh for each run.
 function(varmelik_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;GTEST" "" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;GTEST" "LABEL" "SOURCES;LIBRARIES")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
 
@@ -47,8 +49,11 @@ endif()
 ]])
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${cases_file})
     else()
+        if(NOT arg_LABEL)
+            set(arg_LABEL qt)
+        endif()
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
-                                                LABELS qt FIXTURES_REQUIRED ${name}.home)
+                                                LABELS ${arg_LABEL} FIXTURES_REQUIRED ${name}.home)
     endif()
 endfunction()

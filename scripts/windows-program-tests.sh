@@ -102,7 +102,7 @@ if [[ $(grep -c -- '--type=24' <<<"$manifests") -eq 1 && -n $manifest ]]; then
 else
     check_failed "manifest: RT_MANIFEST resources: ${manifests:-none}"
 fi
-# Each setting in its namespace, as scripts/version_info_check.cpp reads them.
+# Each setting in its namespace, as tests/windows_resources_test.cpp reads them.
 missing=""
 for element in \
     '<requestedExecutionLevel level="asInvoker"' \
