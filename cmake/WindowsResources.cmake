@@ -4,12 +4,12 @@
 # catalogue's Windows build checks them too.
 enable_language(RC)
 
-# The icon from the PNGs in resources/icons, one image per size Explorer, the task bar and the
-# title bar ask for at 100-200 % scaling; a size of 256 px or more is kept as PNG, as Windows
-# reads it. The installer takes the same file from the build folder.
+# The icon from the PNGs in resources/icons, one image per size marked "ico" in sizes.txt; a size
+# of 256 px or more is kept as PNG, as Windows reads it. The installer takes the same file from
+# the build folder.
 find_program(VARMELIK_ICOTOOL icotool REQUIRED)  # icoutils
 set(VARMELIK_ICO_FILE ${PROJECT_BINARY_DIR}/varmelik.ico)
-set(ico_sizes 16 20 24 32 40 48 64 256)
+varmelik_icon_sizes(ico_sizes ico)
 set(ico_arguments "")
 set(ico_images "")
 foreach(size IN LISTS ico_sizes)
@@ -22,7 +22,7 @@ foreach(size IN LISTS ico_sizes)
 endforeach()
 add_custom_command(OUTPUT ${VARMELIK_ICO_FILE}
     COMMAND ${VARMELIK_ICOTOOL} -c -o ${VARMELIK_ICO_FILE} ${ico_arguments}
-    DEPENDS ${ico_images}
+    DEPENDS ${ico_images} ${VARMELIK_ICON_SIZES_FILE}
     COMMENT "Making varmelik.ico"
     VERBATIM)
 

@@ -16,6 +16,8 @@
 #                            program run by the script keeps for its user stays out of the user's
 #   fresh_wine_prefix FOLDER [OVERRIDES]  a Wine prefix made there afresh, with a home of its own
 #                            beside it (FOLDER-home); sets wine, wineserver
+#   drawn_icon_sizes WORD    the sizes of the program's icon (resources/icons/sizes.txt) marked
+#                            WORD (ico, hicolor), or all of them, on one line
 #   dll_imports BINARY       the DLLs a Windows program or DLL names, one per line
 #   mingw_runtime_dir        the folder of MinGW's runtime DLLs (libstdc++-6.dll and the rest)
 #   qt_for_windows           prints the prefix of Qt for Windows, building it the first time
@@ -125,6 +127,14 @@ fresh_wine_prefix() {
     on_exit '"$wineserver" -k 2>/dev/null'
     "$wine" wineboot --init >/dev/null 2>&1
     "$wineserver" -w
+}
+
+drawn_icon_sizes() {
+    awk -v word="$1" '/^[0-9]/ {
+        for (i = 2; i <= NF; i++) if ($i == word) marked = 1
+        if (word == "all" || marked) sizes = sizes (sizes == "" ? "" : " ") $1
+        marked = 0
+    } END { print sizes }' "$repo/resources/icons/sizes.txt"
 }
 
 dll_imports() { "$triple-objdump" -p "$1" | sed -n 's/^\tDLL Name: //p'; }

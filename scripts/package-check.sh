@@ -60,7 +60,7 @@ for file in "$desktop" "$metainfo" "$tree/usr/bin/$package" \
     "$tree/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
     [[ -f $file ]] || die "missing from the package: ${file#"$tree"}"
 done
-for size in 16 24 32 48 64 128 256; do
+for size in $(drawn_icon_sizes hicolor); do
     icon="$tree/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
     [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || die "icon $icon"
 done

@@ -136,7 +136,7 @@ icon_sizes() {
     icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' |
         sort -nu | tr '\n' ' ' | sed 's/ $//'
 }
-icon_set="16 20 24 32 40 48 64 256"
+icon_set=$(drawn_icon_sizes ico)
 for file in "$app_dir/varmelik-cheats.exe" "$setup"; do
     sizes=$(icon_sizes "$file")
     if [[ $sizes == "$icon_set" ]]; then
