@@ -1,9 +1,6 @@
 #include "Startup.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -11,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -125,10 +123,12 @@ void PrepareApplication(const QLocale& interfaceLocale) {
     // Where the user's settings (the recent folders) are kept.
     QApplication::setOrganizationName(QStringLiteral("Varmelik"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    // Every size drawn, so the title bar and the task bar show a sharp one at any scaling.
+    // Every size drawn (resources/icons/sizes.txt), so the title bar and the task bar show a
+    // sharp one at any scaling.
     QIcon icon;
-    for (const int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/varmelik-%1.png").arg(size));
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& name : icons.entryList({QStringLiteral("varmelik-*.png")})) {
+        icon.addFile(icons.filePath(name));
     }
     QApplication::setWindowIcon(icon);
     // Ties the window to its menu entry, for the task bar's icon and grouping (Wayland).

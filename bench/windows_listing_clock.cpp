@@ -4,9 +4,6 @@
 // (the Linux rebuild's); exits with 1 when a ratio is above its bar.
 //   windows_listing_clock FOLDER [RUNS]
 // FOLDER\files is written once (21 sections, 100,023 entries) and kept for the next run.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

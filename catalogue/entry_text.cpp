@@ -4,9 +4,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
 #include <windows.h>
 #else

@@ -28,7 +28,8 @@ elseif(UNIX AND NOT APPLE)
     install(FILES ${packaging_out}/${VARMELIK_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-    foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    varmelik_icon_sizes(theme_sizes hicolor)
+    foreach(size IN LISTS theme_sizes)
         install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/varmelik-${size}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${VARMELIK_APP_ID}.png)

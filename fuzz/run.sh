@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the fuzz targets with clang-14 and runs each for a bounded time.
+# Builds the fuzz targets with clang-14 (the fuzz preset) and runs each for a bounded time.
 # Usage: fuzz/run.sh [SECONDS]   (default 60). Exits non-zero when the target fails.
 set -eu
 seconds=${1:-60}
@@ -13,8 +13,14 @@ build=$root/build/fuzz
 
 "$root/tools/install-packages" clang-14 libclang-rt-14-dev cmake
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14
-cmake --build "$build" --parallel
+# The fuzz preset builds the catalogue library with the fuzz targets. A build folder made when
+# fuzz/ was a project of its own is made anew.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+cd "$root"
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel
 
 # Each run grows its own corpus from a copy of the seeds; fuzz/corpus is only read.
 # run TARGET: fuzzes it for the given time; its status is that of the target.
@@ -27,7 +33,7 @@ run() {
     rm -f "$build/status"
     # tee would hide the target's status, so it is kept in a file.
     {
-        if (cd "$build" && "./$target" -max_total_time="$seconds" -max_len=65536 \
+        if (cd "$build" && "fuzz/$target" -max_total_time="$seconds" -max_len=65536 \
             -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus") 2>&1; then
             echo 0 >"$build/status"
         else

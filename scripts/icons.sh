@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders the program's pictures in resources/icons from their .svg drawings with rsvg-convert
-# (librsvg2-bin), the way every PNG there was made: run it after changing a drawing or a size
-# list here, and commit the PNGs. The build does not run it; it makes the Windows .ico from the
-# PNGs (app/CMakeLists.txt).
+# (librsvg2-bin), the way every PNG there was made: run it after changing a drawing or
+# resources/icons/sizes.txt, and commit the PNGs. The build does not run it; it makes the
+# Windows .ico from the PNGs (cmake/WindowsResources.cmake).
 #   scripts/icons.sh
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
@@ -18,9 +18,9 @@ render() {
 }
 
 step "the program's icon"
-# The window, the task bar, Windows' .ico and the hicolor theme take these sizes; the About
-# window shows varmelik.png, at the drawing's own 90 pixels.
-for size in 16 20 24 32 40 48 64 128 256; do
+# At each size in resources/icons/sizes.txt; the About window shows varmelik.png, at the
+# drawing's own 90 pixels.
+for size in $(drawn_icon_sizes all); do
     render varmelik "$size" "varmelik-$size.png"
 done
 render varmelik 90 varmelik.png

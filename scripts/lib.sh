@@ -12,7 +12,12 @@
 #                            so far
 #   start_xvfb WIDTHxHEIGHT  a virtual X server of our own, exported as DISPLAY, stopped on exit
 #   stop_xvfb                stops it sooner
-#   fresh_wine_prefix FOLDER [OVERRIDES]  a Wine prefix made there afresh; sets wine, wineserver
+#   fresh_home FOLDER        HOME and the XDG folders made afresh there and exported, so what a
+#                            program run by the script keeps for its user stays out of the user's
+#   fresh_wine_prefix FOLDER [OVERRIDES]  a Wine prefix made there afresh, with a home of its own
+#                            beside it (FOLDER-home); sets wine, wineserver
+#   drawn_icon_sizes WORD    the sizes of the program's icon (resources/icons/sizes.txt) marked
+#                            WORD (ico, hicolor), or all of them, on one line
 #   dll_imports BINARY       the DLLs a Windows program or DLL names, one per line
 #   mingw_runtime_dir        the folder of MinGW's runtime DLLs (libstdc++-6.dll and the rest)
 #   qt_for_windows           prints the prefix of Qt for Windows, building it the first time
@@ -91,13 +96,25 @@ stop_xvfb() {
     wait "$xvfb_pid" 2>/dev/null || true
 }
 
+# The same layout as the tests' homes (cmake/VarmelikTest.cmake).
+fresh_home() {
+    export HOME=$1
+    export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
+    export XDG_DATA_HOME=$HOME/.local/share XDG_STATE_HOME=$HOME/.local/state
+    rm -rf "$HOME"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+}
+
 # Without a display unless DISPLAY is set first. OVERRIDES add to the default ones, which stop
-# the offer to install Mono or Gecko.
+# the offer to install Mono or Gecko and the menu entries and file types winemenubuilder would
+# write for the host's desktop. Wine links the prefix's profile folders into HOME and keeps its
+# caches there, hence the home of its own.
 fresh_wine_prefix() {
     export WINEPREFIX=$1
     export WINEDEBUG=-all
     export DISPLAY=${DISPLAY:-}
-    export WINEDLLOVERRIDES="mscoree,mshtml=${2:+;$2}"
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${2:+;$2}"
+    fresh_home "$WINEPREFIX-home"
     # Wine derives the ANSI code page from the Unix locale, and fails every non-ASCII file name
     # when that locale is not generated; C.UTF-8 always exists (code page 1252 keeps every byte).
     export LC_ALL=C.UTF-8
@@ -110,6 +127,14 @@ fresh_wine_prefix() {
     on_exit '"$wineserver" -k 2>/dev/null'
     "$wine" wineboot --init >/dev/null 2>&1
     "$wineserver" -w
+}
+
+drawn_icon_sizes() {
+    awk -v word="$1" '/^[0-9]/ {
+        for (i = 2; i <= NF; i++) if ($i == word) marked = 1
+        if (word == "all" || marked) sizes = sizes (sizes == "" ? "" : " ") $1
+        marked = 0
+    } END { print sizes }' "$repo/resources/icons/sizes.txt"
 }
 
 dll_imports() { "$triple-objdump" -p "$1" | sed -n 's/^\tDLL Name: //p'; }

@@ -4,13 +4,18 @@
 # does, and removes the package again. Needs root.
 #   scripts/package-check.sh
 # Environment: VARMELIK_BUILD_DIR (default build/package), VARMELIK_SCREENSHOT (a .png path: the
-# virtual screen is saved there while the program runs).
+# virtual screen is saved there while the program runs). Runs with HOME and the XDG folders in
+# VARMELIK_BUILD_DIR/home, made afresh.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(realpath -m "${VARMELIK_BUILD_DIR:-$repo/build/package}")
 app_id=example.varmelik.Cheats
 package=varmelik-cheats
+
+# The installed program keeps its settings, and Qt its own state, in the user's home: here a home
+# of the check's own, made afresh.
+fresh_home "$build/home"
 
 apt_updated=no
 apt_update_once() {
@@ -55,7 +60,7 @@ for file in "$desktop" "$metainfo" "$tree/usr/bin/$package" \
     "$tree/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
     [[ -f $file ]] || die "missing from the package: ${file#"$tree"}"
 done
-for size in 16 24 32 48 64 128 256; do
+for size in $(drawn_icon_sizes hicolor); do
     icon="$tree/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
     [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] || die "icon $icon"
 done

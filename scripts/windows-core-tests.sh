@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free catalogue and its tests for 64-bit Windows with MinGW-w64 and runs the
-# tests under Wine; also compiles resources/varmelik.rc and reads it back under Wine.
+# tests under Wine, with the test that reads the program's resources (resources/varmelik.rc) back.
 #   scripts/windows-core-tests.sh
 # Environment: VARMELIK_BUILD_DIR (default build, holding mingw-gtest, mingw and mingw-wine);
 # GTEST_FILTER and the other GTEST_* variables reach the test program. Drive Q: is mapped to an
@@ -32,17 +32,9 @@ if grep -qiE 'libstdc\+\+|libgcc|libwinpthread' <<<"$imports"; then
     die "catalogue_tests.exe needs MinGW runtime DLLs"
 fi
 
-step "resources/varmelik.rc"
-rc_build=$build/rc
-mkdir -p "$rc_build"
-# The build makes the icon from every size (app/CMakeLists.txt); checking the version details,
-# one size stands in for it.
-icotool -c -o "$rc_build/varmelik.ico" "$repo/resources/icons/varmelik-16.png"
-"$triple-windres" -I "$rc_build" -O coff "$repo/resources/varmelik.rc" "$rc_build/varmelik-rc.o"
-"$triple-g++-posix" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
-    -Wno-sign-conversion -Werror -static -o "$rc_build/version_info_check.exe" \
-    "$repo/scripts/version_info_check.cpp" "$rc_build/varmelik-rc.o" -lversion
-"$wine" "$rc_build/version_info_check.exe"
+step "the program's Windows resources under Wine"
+# The icon, the version details and the manifest, read back by a program linked with them.
+ctest --test-dir "$build" --label-regex '^windows$' --output-on-failure
 
 step "catalogue_tests.exe under Wine"
 # A drive letter is a link in the prefix's dosdevices; the tests cannot map one themselves.

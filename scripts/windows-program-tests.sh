@@ -45,15 +45,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/varmelik-wine.XXXXXX")
 on_exit "rm -rf '$work'"
 start_xvfb 1280x1024
 
-# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys; no
-# menu entries written into the host's home for the installer's shortcut. Russian Windows would
-# use code page 1251 where Wine takes 1252 from C.UTF-8.
+# A prefix made afresh: nothing of Qt or MinGW on its PATH, no earlier install, no stale keys.
+# Russian Windows would use code page 1251 where Wine takes 1252 from C.UTF-8.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
-fresh_wine_prefix "$out/wine-prefix" "winemenubuilder.exe=d"
+fresh_wine_prefix "$out/wine-prefix"
 # Wine 8 reports Windows 7 unless told otherwise; the installer refuses anything before Windows 10
 # version 1809 (Wine's "win10" is build 18362).
 "$wine" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
-# Wine links the prefix's desktop to the host's; the installer's desktop shortcut stays here.
+# Wine links the prefix's desktop to the one in its home; the installer's desktop shortcut stays
+# in the prefix.
 desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 if [[ -L $desktop ]]; then rm "$desktop" && mkdir "$desktop"; fi
 
@@ -102,7 +102,7 @@ if [[ $(grep -c -- '--type=24' <<<"$manifests") -eq 1 && -n $manifest ]]; then
 else
     check_failed "manifest: RT_MANIFEST resources: ${manifests:-none}"
 fi
-# Each setting in its namespace, as scripts/version_info_check.cpp reads them.
+# Each setting in its namespace, as tests/windows_resources_test.cpp reads them.
 missing=""
 for element in \
     '<requestedExecutionLevel level="asInvoker"' \
@@ -136,7 +136,7 @@ icon_sizes() {
     icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' |
         sort -nu | tr '\n' ' ' | sed 's/ $//'
 }
-icon_set="16 20 24 32 40 48 64 256"
+icon_set=$(drawn_icon_sizes ico)
 for file in "$app_dir/varmelik-cheats.exe" "$setup"; do
     sizes=$(icon_sizes "$file")
     if [[ $sizes == "$icon_set" ]]; then

@@ -1,6 +1,6 @@
-// Linked with resources/varmelik.rc by scripts/windows-core-tests.sh: reads its own icon and
-// version details back through the Windows API, as Explorer's file properties do, and its
-// manifest as the loader finds it.
+// Linked with the program's resources (resources/varmelik.rc, cmake/WindowsResources.cmake):
+// reads its own icon and version details back through the Windows API, as Explorer's file
+// properties do, and its manifest as the loader finds it.
 #include <windows.h>
 
 #include <cstdio>
