@@ -1,9 +1,6 @@
 #include "Theme.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // windows.h first: dwmapi.h relies on its types.
 #include <dwmapi.h>

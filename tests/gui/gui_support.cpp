@@ -21,17 +21,9 @@
 #include "Settings.h"
 
 namespace varmelik::test_support {
-namespace {
-
-// Every GUI test keeps its settings in a folder of its own, gone when it ends, never in the
-// user's; a test that needs to look at them points QSettings at a folder of its choosing.
-const bool kOwnSettings = [] {
-    static QTemporaryDir folder;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-    return true;
-}();
-
-}  // namespace
+OwnSettings::OwnSettings() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

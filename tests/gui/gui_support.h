@@ -55,8 +55,19 @@ void RemoveTree(const QString& path);
 // selection from top to bottom. 0 when nothing is drawn there.
 double GlyphContrast(const QImage& shot, const QRect& area);
 
-// Empties the settings the tests keep, so each test starts as a first start would.
+// Empties the settings the tests keep, so each test starts as a first start would. The tests
+// keep them in the home ctest gives each test program (cmake/VarmelikTest.cmake).
 void ClearSettings();
+
+// For the life of a child process that a test starts: its settings in a fresh folder of their
+// own, so that what one child leaves never reaches the next.
+class OwnSettings final {
+public:
+    OwnSettings();
+
+private:
+    QTemporaryDir folder_;
+};
 
 // Top-level windows still on screen: none may be left behind by a test.
 int VisibleTopLevels();

@@ -624,9 +624,8 @@ void OpenEachInformationWindowTwice(const MainWindow& main, QTextStream& out) {
 // The child side of programExitStatus: the program as main() runs it, with a timer playing the
 // user. Prints what it saw on standard output.
 int RunProgram(QApplication& app, const QString& scenario) {
-    // The window is left in this run's settings, not in the tester's own.
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // The window is left in this run's settings, not in the next one's.
+    const varmelik::test_support::OwnSettings settings;
     QTimer::singleShot(0, [scenario] {
         QTextStream out(stdout);
         QWidget* modal = QApplication::activeModalWidget();

@@ -472,9 +472,8 @@ namespace {
 // once its window is up, "files" goes and the search button is pressed. Prints the message it
 // was shown; the event loop's status is the program's.
 int LoseRoot(QApplication& app, const QString& how) {
-    // The window is left in this run's settings, not in the tester's own.
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // The window is left in this run's settings, not in the next one's.
+    const varmelik::test_support::OwnSettings settings;
     QTimer::singleShot(0, [how] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<MainWindow*>(widget)) {

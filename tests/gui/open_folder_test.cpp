@@ -35,8 +35,6 @@ using varmelik::test_support::BoxRecorder;
 class OpenFolderTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
-    QTemporaryDir settings_;
-
     // A second database beside the first: `holder`/files/Consoles/Beta.txt.
     QString OtherDatabase(const QString& holder = u"other"_s) {
         QString folder = dir_->filePath(holder);
@@ -83,11 +81,7 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
     }
 
 private slots:
-    void initTestCase() {
-        varmelik::PrepareApplication(QLocale(QLocale::Russian));
-        QVERIFY(settings_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
-    }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() {
         varmelik::test_support::ClearSettings();

@@ -89,7 +89,6 @@ struct Reading {
 class ThemeTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
-    QTemporaryDir settings_;
     std::optional<Theme> system_;  // what the system answers
 
     QListView* List() const { return Find<QListView>("gameList"); }
@@ -140,8 +139,6 @@ class ThemeTest final : public QObject, public varmelik::test_support::MainWindo
 private slots:
     void initTestCase() {
         varmelik::PrepareApplication(QLocale(QLocale::Russian));
-        QVERIFY(settings_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
         varmelik::SetSystemThemeQuery([this] { return system_; });
     }
 

@@ -125,8 +125,6 @@ Placement Stored() {
 class WindowPlacementTest final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settings_;
-
     // The main window as the program opens it.
     static std::unique_ptr<MainWindow> Start() {
         auto window = std::make_unique<MainWindow>();
@@ -183,11 +181,7 @@ class WindowPlacementTest final : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        varmelik::PrepareApplication(QLocale(QLocale::Russian));
-        QVERIFY(settings_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
-    }
+    void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
 
     void init() { ClearSettings(); }
 
