@@ -9,6 +9,7 @@
 
 #include "ErrorReport.h"
 #include "OpenDatabase.h"
+#include "SearchPane.h"
 #include "Startup.h"
 #include "TextSearchController.h"
 #include "gui_support.h"
@@ -122,7 +123,7 @@ private slots:
             QCOMPARE(boxes.Boxes()[0].text, u"Out of memory"_s);
         }
         QCOMPARE(varmelik::test_support::ListedRows(window), QStringList());
-        window.Search();
+        varmelik::test_support::Child<varmelik::SearchPane>(&window, "listPane")->Search();
         QCOMPARE(varmelik::test_support::ListedRows(window),
                  (QStringList{u"Doom.txt"_s, u"Quake.txt"_s}));
     }
