@@ -18,20 +18,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
-namespace {
-
-// Makes every call into the catalogue throw `error` while it lives.
-class CatalogueFault final {
-public:
-    explicit CatalogueFault(const std::exception_ptr& error) {
-        varmelik::SetCatalogueFault([error] { std::rethrow_exception(error); });
-    }
-    ~CatalogueFault() { varmelik::SetCatalogueFault({}); }
-    CatalogueFault(const CatalogueFault&) = delete;
-    CatalogueFault& operator=(const CatalogueFault&) = delete;
-};
-
-}  // namespace
+using varmelik::test_support::CatalogueFault;
 
 // Failures nobody planned for: an exception out of a call into the catalogue or out of a worker
 // thread is reported in the error box where the call was made, and the program goes on with its

@@ -17,6 +17,7 @@
 
 #include "GameListView.h"
 #include "MessageBoxes.h"
+#include "OpenDatabase.h"
 #include "UserSettings.h"
 
 namespace varmelik::test_support {
@@ -74,6 +75,14 @@ BoxRecorder::BoxRecorder() {
 
 BoxRecorder::~BoxRecorder() {
     SetNextBoxAnswer({});
+}
+
+CatalogueFault::CatalogueFault(const std::exception_ptr& error) {
+    SetCatalogueFault([error] { std::rethrow_exception(error); });
+}
+
+CatalogueFault::~CatalogueFault() {
+    SetCatalogueFault({});
 }
 
 void MainWindowFixture::Prepare() {
