@@ -1,19 +1,17 @@
 #include "MainWindow.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QShortcut>
 
 #include "DatabaseFolder.h"
 #include "ErrorReport.h"
 #include "Favourites.h"
 #include "FileNames.h"
 #include "MessageBoxes.h"
+#include "NavigationButtons.h"
 #include "ReaderPane.h"
 #include "SearchPane.h"
 #include "SlowFolders.h"
@@ -59,35 +57,26 @@ MainWindow::MainWindow(QWidget* parent)
     });
     connect(reader_, &ReaderPane::Shown, this,
             [this](const std::optional<EntryRef>& entry) { favourites_->SetShown(entry); });
-    AddShortcuts();
-    qApp->installEventFilter(this);
+    AddGoActions();
     setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::AddShortcuts() {
-    const auto add = [this](const QList<QKeySequence>& keys, void (ReaderPane::*slot)()) {
-        for (const QKeySequence& key : keys) {
-            connect(new QShortcut(key, this), &QShortcut::activated, reader_, slot);
-        }
-    };
-    add({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}, &ReaderPane::GoBack);
-    add({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)},
-        &ReaderPane::GoForward);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if ((button == Qt::BackButton || button == Qt::ForwardButton) && widget != nullptr &&
-            widget->window() == this) {
-            button == Qt::BackButton ? reader_->GoBack() : reader_->GoForward();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+void MainWindow::AddGoActions() {
+    // Alt with the arrows, and the keyboard's own Back and Forward keys; not QKeySequence::Back,
+    // which on Windows holds Backspace, a key the search box and the find bar need.
+    ui_->backAction->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    ui_->forwardAction->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    connect(ui_->backAction, &QAction::triggered, reader_, &ReaderPane::GoBack);
+    connect(ui_->forwardAction, &QAction::triggered, reader_, &ReaderPane::GoForward);
+    connect(reader_, &ReaderPane::HistoryChanged, this, [this] {
+        ui_->backAction->setEnabled(reader_->CanGoBack());
+        ui_->forwardAction->setEnabled(reader_->CanGoForward());
+    });
+    new NavigationButtons(this, ui_->backAction, ui_->forwardAction);
 }
 
 std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {

@@ -8,9 +8,9 @@
 // (TextSearchController) and lists those found. Selecting a row there (GameSelected) has the
 // reader pane (ReaderPane: the text view, the find bar, the games shown) ask the catalogue for that
 // entry's text; its bytes are decoded for display (DecodeForView) and go into the text view in
-// slices (SlicedText). Back and forward (Alt+Left and Alt+Right, the mouse's buttons) step
-// through the reader's history, which shows a game still listed through the list
-// (SearchPane::Reveal). The window keeps the menus and their actions (MainMenu,
+// slices (SlicedText). Back and forward (the "Переход" menu's actions, their keys, the mouse's
+// buttons: NavigationButtons) step through the reader's history, which shows a game still listed
+// through the list (SearchPane::Reveal). The window keeps the menus and their actions (MainMenu,
 // FavouritesMenu), the keys no control wanted (Enter, Esc), the open database (OpenDatabase, one
 // value, replaced whole: Open, OpenFolder, a folder dropped on the window) and the one place a
 // failure of the catalogue is put into words (Report). The catalogue has no Qt: every name it
@@ -86,8 +86,6 @@ protected:
     // A folder dropped on the window opens as if chosen from "Открыть папку…".
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // The mouse's back and forward buttons, over any part of the window.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Words a failure of the catalogue for the user; a database that has gone is lost.
@@ -98,7 +96,8 @@ private:
     // Puts `database` in place of the open one, with `listing` (its first) in the list: the
     // chooser filled afresh, the search text kept, the welcome text shown.
     void Install(std::unique_ptr<OpenDatabase> database, const Listing& listing);
-    void AddShortcuts();
+    // "Назад" and "Вперёд": their keys, and greyed while there is no game to go to.
+    void AddGoActions();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     SearchPane* search_ = nullptr;

@@ -78,6 +78,18 @@
         <source>Обычный размер</source>
         <translation>Actual size</translation>
     </message>
+    <message>
+        <source>Переход</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперёд</source>
+        <translation>Forward</translation>
+    </message>
 </context>
 <context>
     <name>NoticeDialog</name>
