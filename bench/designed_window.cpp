@@ -1,12 +1,9 @@
 // A floor for start-up between the one-line window and the program: the main window exactly as
-// designed (its form, fonts and welcome text), its list empty, shown; none of the program's own
-// work: no database read, no catalogue, no handlers.
+// designed (its form and its panes' forms, fonts and the welcome text the reader pane opens on),
+// its list empty, shown; none of the window's own work: no database read, no catalogue, no menus.
 #include <QApplication>
 #include <QMainWindow>
-#include <QTextDocument>
-#include <QTextOption>
 
-#include "InfoDialog.h"
 #include "Startup.h"
 #include "shown_clock.h"
 #include "ui_MainWindow.h"
@@ -18,10 +15,6 @@ int main(int argc, char** argv) {
     QMainWindow window;
     Ui::MainWindow ui;
     ui.setupUi(&window);
-    QTextOption centred(Qt::AlignHCenter);
-    centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    ui.textView->document()->setDefaultTextOption(centred);
-    ui.textView->setPlainText(varmelik::ResourceText(QStringLiteral(":/texts/welcome.txt")));
 
     window.show();
     PrintShownTimeAndQuit(app);

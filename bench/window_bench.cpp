@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "GameListView.h"
 #include "MainWindow.h"
+#include "ReaderPane.h"
+#include "SearchPane.h"
 #include "Startup.h"
 #include "TextForDisplay.h"
 #include "bench_support.h"
@@ -49,7 +52,7 @@ void WindowRebuild(benchmark::State& state, const QString& search) {
     const auto window = ShownWindow(varmelik::bench::DatabaseRoot(kSections, kPerSection));
     window->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(search);
     for (auto _ : state) {
-        window->Search();
+        window->findChild<varmelik::SearchPane*>()->Search();
         Settle();  // the list's layout and paint belong to the rebuild the user sees
     }
     state.counters["rows"] =
@@ -134,6 +137,12 @@ std::string LargeEntryRoot() {
     return root;
 }
 
+// Reads the selected entry again, as selecting it did.
+void ShowSelected(const varmelik::MainWindow& window) {
+    const auto* list = window.findChild<varmelik::GameListView*>(QStringLiteral("gameList"));
+    window.findChild<varmelik::ReaderPane*>()->ShowRow(list->SelectedRow());
+}
+
 // A window on the large-entry database with the entry kLargeEntries[entry] selected.
 std::unique_ptr<varmelik::MainWindow> WindowOnLargeEntry(int64_t entry) {
     auto window = ShownWindow(LargeEntryRoot());
@@ -148,7 +157,7 @@ std::unique_ptr<varmelik::MainWindow> WindowOnLargeEntry(int64_t entry) {
 void BM_ShowEntry(benchmark::State& state) {
     const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
-        window->ShowEntry();
+        ShowSelected(*window);
         do {
             Settle();
         } while (window->EntryTextLoading());
@@ -159,7 +168,7 @@ void BM_ShowEntry(benchmark::State& state) {
 void BM_ShowEntryFirstSlice(benchmark::State& state) {
     const auto window = WindowOnLargeEntry(state.range(0));
     for (auto _ : state) {
-        window->ShowEntry();
+        ShowSelected(*window);
         Settle();
     }
 }

@@ -36,6 +36,9 @@ public:
         }
         return games_[++at_];
     }
+    // Whether Back and Forward have a game to go to.
+    bool CanGoBack() const { return at_ > 0; }
+    bool CanGoForward() const { return at_ + 1 < games_.size(); }
     void Clear() {
         games_.clear();
         at_ = 0;

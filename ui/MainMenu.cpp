@@ -13,6 +13,7 @@
 #include "FileNames.h"
 #include "MessageBoxes.h"
 #include "SlowFolders.h"
+#include "TextView.h"
 #include "Theme.h"
 #include "build_settings.h"
 #include "text_encoding.h"
@@ -52,7 +53,7 @@ MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
     ui.zoomInAction->setShortcuts(zoomIn);
     ui.zoomOutAction->setShortcuts(QKeySequence::ZoomOut);
     ui.actualSizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    TextView* view = ui.textView;
+    TextView* view = ui.readerPane->View();
     connect(ui.zoomInAction, &QAction::triggered, view, [view] { view->Zoom(1); });
     connect(ui.zoomOutAction, &QAction::triggered, view, [view] { view->Zoom(-1); });
     connect(ui.actualSizeAction, &QAction::triggered, view, [view] { view->Zoom(0); });

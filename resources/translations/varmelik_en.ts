@@ -15,58 +15,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Разделы:</source>
-        <translation>Section:</translation>
-    </message>
-    <message>
-        <source>Поиск:</source>
-        <translation>Name:</translation>
-    </message>
-    <message>
-        <source>С учётом регистра</source>
-        <translation>Case-sensitive</translation>
-    </message>
-    <message>
-        <source>Часть названия игры. Поиск учитывает регистр букв: «Mario» и «mario» — разные запросы. Enter — искать, Esc — очистить.</source>
-        <translation>Part of a game’s name. The search is case-sensitive: “Mario” and “mario” are different searches. Enter searches, Esc clears.</translation>
-    </message>
-    <message>
-        <source>Поиск</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>Искать</source>
-        <translation>Start search</translation>
-    </message>
-    <message>
-        <source>Искать (Enter)</source>
-        <translation>Start search (Enter)</translation>
-    </message>
-    <message>
-        <source>Очистить поиск</source>
-        <translation>Clear search</translation>
-    </message>
-    <message>
-        <source>Очистить поиск (Esc)</source>
-        <translation>Clear search (Esc)</translation>
-    </message>
-    <message>
-        <source>Разделы</source>
-        <translation>Sections</translation>
-    </message>
-    <message>
-        <source>Список игр</source>
-        <translation>Game list</translation>
-    </message>
-    <message>
-        <source>Текст чит-кодов</source>
-        <translation>Cheat codes</translation>
-    </message>
-    <message>
-        <source>Найти игры, в названии которых есть этот текст, заглавными или строчными буквами</source>
-        <translation>Find the games whose name holds this text in capital or small letters</translation>
-    </message>
-    <message>
         <source>Файл</source>
         <translation>File</translation>
     </message>
@@ -111,10 +59,6 @@
         <translation>About</translation>
     </message>
     <message>
-        <source>Найти игры с похожими названиями: без учёта регистра, знаков препинания и буквы ё, набранными в другой раскладке, другими буквами или с одной опечаткой</source>
-        <translation>Find games with similar names: ignoring case, punctuation and the letter ё, typed with the other keyboard layout, in the other alphabet or with one typo</translation>
-    </message>
-    <message>
         <source>Вид</source>
         <translation>View</translation>
     </message>
@@ -134,6 +78,18 @@
         <source>Обычный размер</source>
         <translation>Actual size</translation>
     </message>
+    <message>
+        <source>Переход</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперёд</source>
+        <translation>Forward</translation>
+    </message>
 </context>
 <context>
     <name>NoticeDialog</name>
@@ -144,6 +100,68 @@
     <message>
         <source>Назад</source>
         <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderPane</name>
+    <message>
+        <source>Текст чит-кодов</source>
+        <translation>Cheat codes</translation>
+    </message>
+</context>
+<context>
+    <name>SearchPane</name>
+    <message>
+        <source>Разделы:</source>
+        <translation>Section:</translation>
+    </message>
+    <message>
+        <source>Разделы</source>
+        <translation>Sections</translation>
+    </message>
+    <message>
+        <source>Поиск:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>С учётом регистра</source>
+        <translation>Case-sensitive</translation>
+    </message>
+    <message>
+        <source>Часть названия игры. Поиск учитывает регистр букв: «Mario» и «mario» — разные запросы. Enter — искать, Esc — очистить.</source>
+        <translation>Part of a game’s name. The search is case-sensitive: “Mario” and “mario” are different searches. Enter searches, Esc clears.</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Искать</source>
+        <translation>Start search</translation>
+    </message>
+    <message>
+        <source>Искать (Enter)</source>
+        <translation>Start search (Enter)</translation>
+    </message>
+    <message>
+        <source>Очистить поиск</source>
+        <translation>Clear search</translation>
+    </message>
+    <message>
+        <source>Очистить поиск (Esc)</source>
+        <translation>Clear search (Esc)</translation>
+    </message>
+    <message>
+        <source>Список игр</source>
+        <translation>Game list</translation>
+    </message>
+    <message>
+        <source>Найти игры, в названии которых есть этот текст, заглавными или строчными буквами</source>
+        <translation>Find the games whose name holds this text in capital or small letters</translation>
+    </message>
+    <message>
+        <source>Найти игры с похожими названиями: без учёта регистра, знаков препинания и буквы ё, набранными в другой раскладке, другими буквами или с одной опечаткой</source>
+        <translation>Find games with similar names: ignoring case, punctuation and the letter ё, typed with the other keyboard layout, in the other alphabet or with one typo</translation>
     </message>
 </context>
 <context>
@@ -265,7 +283,7 @@
     </message>
 </context>
 <context>
-    <name>varmelik::MainWindow</name>
+    <name>varmelik::SearchPane</name>
     <message>
         <source>Ничего не найдено</source>
         <translation>Nothing found</translation>

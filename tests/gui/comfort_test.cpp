@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(Focused(), Search());
     }
 
+    // Round the window from the list: the text beside it, the search, the section chooser, then
+    // the find bar while it is open.
+    void tabGoesRoundTheWindowAsDesigned() {
+        const auto round = [this] {
+            QStringList reached;
+            List()->setFocus();
+            do {
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+                reached << Focused()->objectName();
+            } while (Focused() != List() && reached.size() < 20);
+            return reached.join(u' ');
+        };
+        QCOMPARE(
+            round(),
+            QStringLiteral("textView searchBox searchButton clearButton sectionChooser gameList"));
+        Press(QKeySequence::Find);
+        QCOMPARE(round(),
+                 QStringLiteral("textView searchBox searchButton clearButton sectionChooser "
+                                "findEdit findEverywhere gameList"));
+    }
+
     void textViewKeysCopyAndScroll() {
         QString longText;
         for (int i = 0; i < 400; ++i) {

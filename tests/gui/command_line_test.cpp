@@ -453,6 +453,7 @@ private slots:
             "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
             "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер; "
+            "Переход: Назад, Вперёд; "
             "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
             "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
             "Очистить поиск (Esc) | Найти: | Во всех играх; "
@@ -465,6 +466,7 @@ private slots:
                    "File: Open Folder…, Recent Folders, Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
                    "View: Dark theme, Zoom in, Zoom out, Actual size; "
+                   "Go: Back, Forward; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
                    "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "
                    "Clear search (Esc) | Find: | In all games; &Copy, Select All\n")

@@ -9,6 +9,7 @@
 
 #include "ErrorReport.h"
 #include "OpenDatabase.h"
+#include "SearchPane.h"
 #include "Startup.h"
 #include "TextSearchController.h"
 #include "gui_support.h"
@@ -17,20 +18,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
-namespace {
-
-// Makes every call into the catalogue throw `error` while it lives.
-class CatalogueFault final {
-public:
-    explicit CatalogueFault(const std::exception_ptr& error) {
-        varmelik::SetCatalogueFault([error] { std::rethrow_exception(error); });
-    }
-    ~CatalogueFault() { varmelik::SetCatalogueFault({}); }
-    CatalogueFault(const CatalogueFault&) = delete;
-    CatalogueFault& operator=(const CatalogueFault&) = delete;
-};
-
-}  // namespace
+using varmelik::test_support::CatalogueFault;
 
 // Failures nobody planned for: an exception out of a call into the catalogue or out of a worker
 // thread is reported in the error box where the call was made, and the program goes on with its
@@ -122,7 +110,7 @@ private slots:
             QCOMPARE(boxes.Boxes()[0].text, u"Out of memory"_s);
         }
         QCOMPARE(varmelik::test_support::ListedRows(window), QStringList());
-        window.Search();
+        varmelik::test_support::Child<varmelik::SearchPane>(&window, "listPane")->Search();
         QCOMPARE(varmelik::test_support::ListedRows(window),
                  (QStringList{u"Doom.txt"_s, u"Quake.txt"_s}));
     }

@@ -61,6 +61,8 @@ class FavouritesTest : public QObject, varmelik::test_support::MainWindowFixture
         return selected ? current.data().toString() : QString();
     }
     void Press(QKeyCombination key) { QTest::keySequence(window_.get(), QKeySequence(key)); }
+    QAction* Back() const { return Find<QAction>("backAction"); }
+    QAction* Forward() const { return Find<QAction>("forwardAction"); }
 
 private slots:
     void initTestCase() { varmelik::PrepareApplication(QLocale(QLocale::Russian)); }
@@ -285,6 +287,92 @@ private slots:
         QCOMPARE(Text(), u"igra"_s);
     }
 #endif
+
+    void goMenuSitsBetweenViewAndHelp() {
+        QStringList titles;
+        for (QAction* menu : window_->menuBar()->actions()) {
+            titles << menu->text();
+        }
+        const qsizetype go = titles.indexOf(u"Переход"_s);
+        QCOMPARE(go, titles.indexOf(u"Вид"_s) + 1);
+        QCOMPARE(titles.indexOf(u"Справка"_s), go + 1);
+        QCOMPARE(Find<QMenu>("goMenu")->title(), u"Переход"_s);
+        QCOMPARE(Find<QMenu>("goMenu")->actions(), (QList<QAction*>{Back(), Forward()}));
+        QCOMPARE(Back()->text(), u"Назад"_s);
+        QCOMPARE(Forward()->text(), u"Вперёд"_s);
+        // Alt with the arrows and the keyboard's own keys; never Backspace, which edits text.
+        QCOMPARE(Back()->shortcuts(),
+                 (QList<QKeySequence>{Qt::ALT | Qt::Key_Left, QKeySequence(Qt::Key_Back)}));
+        QCOMPARE(Forward()->shortcuts(),
+                 (QList<QKeySequence>{Qt::ALT | Qt::Key_Right, QKeySequence(Qt::Key_Forward)}));
+        for (const QAction* action : {Back(), Forward()}) {
+            QVERIFY(!action->shortcuts().contains(QKeySequence(Qt::Key_Backspace)));
+        }
+    }
+
+    void backAndForwardAreGreyedWhileThereIsNowhereToGo() {
+        QVERIFY(!Back()->isEnabled());
+        QVERIFY(!Forward()->isEnabled());
+        Select(u"Contra.txt"_s);
+        QVERIFY(!Back()->isEnabled());
+        Select(u"Tom & Jerry.txt"_s);
+        QVERIFY(Back()->isEnabled());
+        QVERIFY(!Forward()->isEnabled());
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(Text(), u"contra codes"_s);
+        QVERIFY(!Back()->isEnabled());
+        QVERIFY(Forward()->isEnabled());
+        Press(Qt::Key_Forward);
+        QCOMPARE(Text(), u"tom codes"_s);
+        QVERIFY(Back()->isEnabled());
+        QVERIFY(!Forward()->isEnabled());
+
+        // The button pressed over a row goes back; it does not pick the row under it.
+        auto* list = Find<QListView>("gameList");
+        const QRect tetris = list->visualRect(list->model()->index(2, 0));
+        QCOMPARE(list->model()->index(2, 0).data().toString(), u"Тетрис.txt"_s);
+        QTest::mouseClick(list->viewport(), Qt::BackButton, {}, tetris.center());
+        QCOMPARE(Text(), u"contra codes"_s);
+        QCOMPARE(SelectedRow(), u"Contra.txt"_s);
+        QTest::mouseClick(list->viewport(), Qt::BackButton, {}, tetris.center());  // greyed
+        QCOMPARE(SelectedRow(), u"Contra.txt"_s);
+        // Over a widget the window gained since it was built.
+        auto* later = new QListView(window_->centralWidget());
+        later->show();
+        QTest::mouseClick(later->viewport(), Qt::ForwardButton);
+        QCOMPARE(Text(), u"tom codes"_s);
+        delete later;
+
+        QVERIFY(window_->OpenFolder(QFile::encodeName(Root())));
+        QVERIFY(!Back()->isEnabled());
+        QVERIFY(!Forward()->isEnabled());
+    }
+
+    // With nowhere to go, Alt+Left reaches the focused control, which makes nothing of it.
+    void altLeftWithNowhereToGoLeavesTheFocusedControlAlone_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* control : {"gameList", "sectionChooser", "searchBox", "textView"}) {
+            QTest::newRow(control) << QString::fromLatin1(control);
+        }
+    }
+
+    void altLeftWithNowhereToGoLeavesTheFocusedControlAlone() {
+        QFETCH(QString, control);
+        Select(u"Tom & Jerry.txt"_s);
+        auto* chooser = Find<QComboBox>("sectionChooser");
+        chooser->setCurrentIndex(1);
+        auto* search = Find<QLineEdit>("searchBox");
+        search->setText(u"Tom"_s);
+        auto* focused = window_->findChild<QWidget*>(control);
+        focused->setFocus();
+        QVERIFY(!Back()->isEnabled());
+        Press(Qt::ALT | Qt::Key_Left);
+        QCOMPARE(SelectedRow(), u"Tom & Jerry.txt"_s);
+        QCOMPARE(Text(), u"tom codes"_s);
+        QCOMPARE(chooser->currentIndex(), 1);
+        QCOMPARE(search->text(), u"Tom"_s);
+        QCOMPARE(search->cursorPosition(), 3);
+    }
 
     void backAndForwardGoThroughTheGamesShown() {
         Select(u"Contra.txt"_s);

@@ -18,6 +18,7 @@
 
 #include "GameListView.h"
 #include "MessageBoxes.h"
+#include "OpenDatabase.h"
 #include "Settings.h"
 
 namespace varmelik::test_support {
@@ -70,6 +71,14 @@ BoxRecorder::BoxRecorder(QMessageBox::StandardButton answer) {
 
 BoxRecorder::~BoxRecorder() {
     SetNextBoxAnswer({});
+}
+
+CatalogueFault::CatalogueFault(const std::exception_ptr& error) {
+    SetCatalogueFault([error] { std::rethrow_exception(error); });
+}
+
+CatalogueFault::~CatalogueFault() {
+    SetCatalogueFault({});
 }
 
 void MainWindowFixture::Prepare() {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 
 #include "MainWindow.h"
@@ -98,6 +99,15 @@ public:
 
 private:
     QList<AnsweredBox> boxes_;
+};
+
+// Makes every call into the catalogue throw `error` while it lives (SetCatalogueFault).
+class CatalogueFault final {
+public:
+    explicit CatalogueFault(const std::exception_ptr& error);
+    ~CatalogueFault();
+    CatalogueFault(const CatalogueFault&) = delete;
+    CatalogueFault& operator=(const CatalogueFault&) = delete;
 };
 
 // A database in a fresh temporary folder and the main window on it. Test classes derive from

@@ -432,7 +432,11 @@ private slots:
         MainWindow& window = Open();
         window.adjustSize();
         QCOMPARE(window.centralWidget()->size(), MainWindow::kDesignedClient);
-        const auto geometry = [this](const char* name) { return Find<QWidget>(name)->geometry(); };
+        // Where each control is in the client area, whichever pane holds it.
+        const auto geometry = [this, &window](const char* name) {
+            const QWidget* control = Find<QWidget>(name);
+            return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+        };
         QCOMPARE(geometry("gameList"), QRect(0, 64, 281, 523));
         QCOMPARE(geometry("textView"), QRect(288, 0, 561, 587));
         const QList<const char*> fixed = {"searchLabel", "sectionLabel", "sectionChooser",

@@ -23,6 +23,7 @@
 
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "SearchPane.h"
 #include "Startup.h"
 #include "database_builder.h"
 #include "gui_support.h"
@@ -108,7 +109,7 @@ struct Odd : varmelik::test_support::MainWindowFixture {
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void Rebuild() { window_->Search(); }
+    void Rebuild() { Find<varmelik::SearchPane>("listPane")->Search(); }
     bool OpenError() const {
         return !boxes.isEmpty() && boxes.last().startsWith(QStringLiteral("Cannot open file "));
     }

@@ -266,20 +266,20 @@ private slots:
 
     void viewMenuSitsBeforeHelpWithItsItems_data() {
         QTest::addColumn<QLocale>("language");
-        QTest::addColumn<QStringList>("menus");  // "Файл", "Вид", "Справка"
+        QTest::addColumn<QStringList>("menus");  // "Файл", "Вид", "Переход", "Справка"
         QTest::addColumn<QStringList>("items");
         QTest::newRow("Russian") << QLocale(QLocale::Russian)
-                                 << QStringList{u"Файл"_s, u"Вид"_s, u"Справка"_s}
+                                 << QStringList{u"Файл"_s, u"Вид"_s, u"Переход"_s, u"Справка"_s}
                                  << QStringList{u"Тёмная тема"_s, QString(), u"Увеличить"_s,
                                                 u"Уменьшить"_s, u"Обычный размер"_s};
         QTest::newRow("English") << QLocale(QLocale::English)
-                                 << QStringList{u"File"_s, u"View"_s, u"Help"_s}
+                                 << QStringList{u"File"_s, u"View"_s, u"Go"_s, u"Help"_s}
                                  << QStringList{u"Dark theme"_s, QString(), u"Zoom in"_s,
                                                 u"Zoom out"_s, u"Actual size"_s};
     }
 
-    // After "Файл" (and what may come between), right before "Справка"; its items in order, each
-    // with its keys, and reachable by a screen reader through the menu bar.
+    // After "Файл" (and what may come between), right before "Переход" and "Справка"; its items in
+    // order, each with its keys, and reachable by a screen reader through the menu bar.
     void viewMenuSitsBeforeHelpWithItsItems() {
         QFETCH(QLocale, language);
         QFETCH(QStringList, menus);
@@ -296,6 +296,7 @@ private slots:
         QVERIFY2(titles.indexOf(menus[0]) >= 0 && titles.indexOf(menus[0]) < view,
                  qPrintable(titles.join(u", ")));
         QCOMPARE(titles.indexOf(menus[2]), view + 1);
+        QCOMPARE(titles.indexOf(menus[3]), view + 2);
 
         const QList<QAction*> actions = Find<QMenu>("viewMenu")->actions();
         QStringList texts;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "BrowsingHistory.h"
+#include "catalogue.h"
+
+namespace Ui {
+class ReaderPane;
+}
+
+namespace varmelik {
+
+class FindBar;
+class OpenDatabase;
+class SlicedText;
+class TextView;
+
+// The right of the main window: the text of the game chosen (textView), read afresh from disk,
+// decoded for display and put into the view in slices (SlicedText), and the find bar (findBar)
+// over it. The text view is the one page of readerPages, which has room for other views of the
+// game in its place. The pane keeps the games shown in this run (BrowsingHistory) and goes back
+// and forward through them; a game still listed is shown through the list, so its row is
+// selected. What the catalogue returns as a failure goes out through Failed; what it throws is
+// reported where the call is made, and the text stays as it was.
+class ReaderPane final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReaderPane)
+public:
+    // Shows `entry` through the list beside the pane when it is listed there (see
+    // SearchPane::Reveal); false when it is not.
+    using Reveal = std::function<bool(const EntryRef& entry)>;
+    // The phrase whose search in the texts listed the games, if any: a text loaded opens on its
+    // first match.
+    using FoundPhrase = std::function<QString()>;
+
+    explicit ReaderPane(QWidget* parent = nullptr);
+    ~ReaderPane() override;
+
+    // The list the pane goes back and forward through. Without one, every game gone back or
+    // forward to is read by its path and no phrase is marked.
+    void SetGameList(Reveal reveal, FoundPhrase foundPhrase);
+    // The database whose texts are read from now on: a new history, the welcome text shown.
+    void SetDatabase(OpenDatabase& database);
+
+    TextView* View() const;
+    // True while a long entry text is still going into the text view.
+    bool Loading() const;
+    bool CanGoBack() const { return history_.CanGoBack(); }
+    bool CanGoForward() const { return history_.CanGoForward(); }
+    // Where the search in every text says how it goes: the find bar's status.
+    void ShowStatus(const QString& text);
+    // Closes the find bar; false when it was not open.
+    bool CloseFindBar();
+
+signals:
+    // The game whose text is shown now (or none): what "Избранное" adds or removes.
+    void Shown(const std::optional<varmelik::EntryRef>& entry);
+    // Back or forward may have somewhere else to go.
+    void HistoryChanged();
+    // "Во всех играх" asked for `phrase` in the find bar.
+    void EverywhereRequested(const QString& phrase);
+    // A failure of the catalogue, for the window to word.
+    void Failed(const varmelik::CatalogueFailure& failure);
+
+public slots:
+    // Shows the entry of `row` of the catalogue's last listing (none for -1), remembered as
+    // visited.
+    void ShowRow(int row);
+    // Back and forward through the games shown: the game's text read again.
+    void GoBack();
+    void GoForward();
+
+private:
+    void ShowWelcome();
+    // Shows a game gone back or forward to.
+    void ShowVisited(const EntryRef& entry);
+    // Puts an entry's text into the text view; false when it could not be read (reported).
+    bool ShowText(const EntryRead& read);
+
+    std::unique_ptr<Ui::ReaderPane> ui_;
+    FindBar* finder_;
+    SlicedText* entryText_;
+    OpenDatabase* database_ = nullptr;  // none before SetDatabase
+    BrowsingHistory history_;           // of the database, this run
+    Reveal reveal_;
+    FoundPhrase foundPhrase_;
+};
+
+}  // namespace varmelik
+
+using varmelik::ReaderPane;
