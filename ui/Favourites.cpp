@@ -119,7 +119,7 @@ void FavouriteStore::Toggle(const EntryRef& entry) {
 
 FavouritesMenu::FavouritesMenu(QMenuBar* bar, QMenu* before)
     : QObject(bar),
-      menu_(new QMenu(tr("Избранное"), bar)),
+      menu_(new QMenu(tr("&Избранное"), bar)),
       toggle_(new QAction(this)),
       // By the path's bytes: a name that is not UTF-8 would not survive a QString.
       fileCheck_(new FolderCheck(
@@ -184,7 +184,7 @@ void FavouritesMenu::SetShown(const std::optional<EntryRef>& entry) {
 
 void FavouritesMenu::ShowToggle() {
     const bool favourite = shown_ && store_.Contains(*shown_);
-    toggle_->setText(favourite ? tr("Убрать из избранного") : tr("Добавить в избранное"));
+    toggle_->setText(favourite ? tr("&Убрать из избранного") : tr("&Добавить в избранное"));
     toggle_->setEnabled(shown_.has_value());
 }
 

@@ -100,7 +100,7 @@ void MainMenu::FillRecentMenu() {
         recentMenu_->addAction(tr("Пусто"))->setEnabled(false);
     } else {
         recentMenu_->addSeparator();
-        QAction* clear = recentMenu_->addAction(tr("Очистить список"));
+        QAction* clear = recentMenu_->addAction(tr("&Очистить список"));
         clear->setObjectName(QStringLiteral("clearRecentAction"));
         connect(clear, &QAction::triggered, this, [] { RecentFolders::Clear(); });
     }

@@ -56,7 +56,7 @@ FindBar::FindBar(QWidget* parent)
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
 
-    auto* label = new QLabel(tr("Найти:"), this);
+    auto* label = new QLabel(tr("&Найти:"), this);
     label->setObjectName(QStringLiteral("findLabel"));
     label->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("findEdit"));

@@ -15,80 +15,80 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Файл</source>
-        <translation>File</translation>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
     </message>
     <message>
-        <source>Недавние папки</source>
-        <translation>Recent Folders</translation>
+        <source>&amp;Недавние папки</source>
+        <translation>&amp;Recent Folders</translation>
     </message>
     <message>
-        <source>Справка</source>
-        <translation>Help</translation>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
     </message>
     <message>
-        <source>Открыть папку…</source>
-        <translation>Open Folder…</translation>
+        <source>&amp;Переход</source>
+        <translation>&amp;Go</translation>
     </message>
     <message>
-        <source>Свернуть</source>
-        <translation>Minimize</translation>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>Выход</source>
-        <translation>Exit</translation>
+        <source>&amp;Открыть папку…</source>
+        <translation>&amp;Open Folder…</translation>
     </message>
     <message>
-        <source>Сайт программы</source>
-        <translation>Program Website</translation>
+        <source>&amp;Свернуть</source>
+        <translation>&amp;Minimize</translation>
     </message>
     <message>
-        <source>Благодарности</source>
-        <translation>Credits</translation>
+        <source>&amp;Выход</source>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
-        <source>Внимание!</source>
-        <translation>Attention!</translation>
+        <source>&amp;Тёмная тема</source>
+        <translation>&amp;Dark theme</translation>
     </message>
     <message>
-        <source>История версий</source>
-        <translation>Version History</translation>
+        <source>&amp;Увеличить</source>
+        <translation>Zoom &amp;in</translation>
     </message>
     <message>
-        <source>О программе</source>
-        <translation>About</translation>
+        <source>У&amp;меньшить</source>
+        <translation>Zoom &amp;out</translation>
     </message>
     <message>
-        <source>Вид</source>
-        <translation>View</translation>
+        <source>&amp;Обычный размер</source>
+        <translation>&amp;Actual size</translation>
     </message>
     <message>
-        <source>Тёмная тема</source>
-        <translation>Dark theme</translation>
+        <source>&amp;Назад</source>
+        <translation>&amp;Back</translation>
     </message>
     <message>
-        <source>Увеличить</source>
-        <translation>Zoom in</translation>
+        <source>&amp;Вперёд</source>
+        <translation>&amp;Forward</translation>
     </message>
     <message>
-        <source>Уменьшить</source>
-        <translation>Zoom out</translation>
+        <source>&amp;Сайт программы</source>
+        <translation>Program &amp;Website</translation>
     </message>
     <message>
-        <source>Обычный размер</source>
-        <translation>Actual size</translation>
+        <source>&amp;Благодарности</source>
+        <translation>&amp;Credits</translation>
     </message>
     <message>
-        <source>Переход</source>
-        <translation>Go</translation>
+        <source>&amp;Внимание!</source>
+        <translation>&amp;Attention!</translation>
     </message>
     <message>
-        <source>Назад</source>
-        <translation>Back</translation>
+        <source>&amp;История версий</source>
+        <translation>Version &amp;History</translation>
     </message>
     <message>
-        <source>Вперёд</source>
-        <translation>Forward</translation>
+        <source>&amp;О программе</source>
+        <translation>A&amp;bout</translation>
     </message>
 </context>
 <context>
@@ -112,16 +112,8 @@
 <context>
     <name>SearchPane</name>
     <message>
-        <source>Разделы:</source>
-        <translation>Section:</translation>
-    </message>
-    <message>
         <source>Разделы</source>
         <translation>Sections</translation>
-    </message>
-    <message>
-        <source>Поиск:</source>
-        <translation>Name:</translation>
     </message>
     <message>
         <source>С учётом регистра</source>
@@ -163,6 +155,14 @@
         <source>Найти игры с похожими названиями: без учёта регистра, знаков препинания и буквы ё, набранными в другой раскладке, другими буквами или с одной опечаткой</source>
         <translation>Find games with similar names: ignoring case, punctuation and the letter ё, typed with the other keyboard layout, in the other alphabet or with one typo</translation>
     </message>
+    <message>
+        <source>&amp;Разделы:</source>
+        <translation>&amp;Section:</translation>
+    </message>
+    <message>
+        <source>П&amp;оиск:</source>
+        <translation>&amp;Name:</translation>
+    </message>
 </context>
 <context>
     <name>TextWindow</name>
@@ -193,18 +193,6 @@
 <context>
     <name>varmelik::FavouritesMenu</name>
     <message>
-        <source>Избранное</source>
-        <translation>Favorites</translation>
-    </message>
-    <message>
-        <source>Убрать из избранного</source>
-        <translation>Remove from favorites</translation>
-    </message>
-    <message>
-        <source>Добавить в избранное</source>
-        <translation>Add to favorites</translation>
-    </message>
-    <message>
         <source>Пусто</source>
         <translation>Empty</translation>
     </message>
@@ -215,6 +203,18 @@
     <message>
         <source>Убрать из избранного?</source>
         <translation>Remove from favorites?</translation>
+    </message>
+    <message>
+        <source>&amp;Избранное</source>
+        <translation>F&amp;avorites</translation>
+    </message>
+    <message>
+        <source>&amp;Убрать из избранного</source>
+        <translation>&amp;Remove from favorites</translation>
+    </message>
+    <message>
+        <source>&amp;Добавить в избранное</source>
+        <translation>&amp;Add to favorites</translation>
     </message>
 </context>
 <context>
@@ -228,10 +228,6 @@
         <translation>In all games</translation>
     </message>
     <message>
-        <source>Найти:</source>
-        <translation>Find:</translation>
-    </message>
-    <message>
         <source>Найти в тексте</source>
         <translation>Find in text</translation>
     </message>
@@ -242,6 +238,10 @@
     <message>
         <source>Enter — найти игры, в тексте которых есть эти слова (Ctrl+Shift+F); Esc — прервать поиск</source>
         <translation>Enter: find the games whose text holds these words (Ctrl+Shift+F); Esc: stop the search</translation>
+    </message>
+    <message>
+        <source>&amp;Найти:</source>
+        <translation>F&amp;ind:</translation>
     </message>
 </context>
 <context>
@@ -274,12 +274,12 @@
         <translation>The folder does not answer</translation>
     </message>
     <message>
-        <source>Очистить список</source>
-        <translation>Clear list</translation>
-    </message>
-    <message>
         <source>Убрать из списка?</source>
         <translation>Remove from the list?</translation>
+    </message>
+    <message>
+        <source>&amp;Очистить список</source>
+        <translation>&amp;Clear list</translation>
     </message>
 </context>
 <context>

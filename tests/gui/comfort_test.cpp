@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QtTest>
 
 #include "MainWindow.h"
@@ -46,6 +50,86 @@ private slots:
         window_.reset();
         QCOMPARE(varmelik::test_support::VisibleTopLevels(), 0);
         Finish();
+    }
+
+    void everyMenuAndLabelHasAnAltLetterOfItsOwn_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian);
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+
+    // Alt and a letter opens each menu and reaches each labelled control, in either language: one
+    // letter each, none twice among the menu bar's titles and the labels, nor within one menu.
+    // Items that are names (favourites, recent folders) and greyed ones have none.
+    void everyMenuAndLabelHasAnAltLetterOfItsOwn() {
+        QFETCH(QLocale, language);
+        const auto russianAgain =
+            qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+        varmelik::PrepareApplication(language);
+        Open();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        ShowFirstEntry();  // the favourite item is there to choose
+        // The one letter a text marks, upper case; none when it marks none or more than one.
+        const auto letterOf = [](const QString& text) {
+            QList<QChar> letters;
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] == u'&') {
+                    if (text[i + 1] != u'&') {
+                        letters << text[i + 1].toUpper();
+                    }
+                    ++i;
+                }
+            }
+            return letters.size() == 1 ? letters.front() : QChar();
+        };
+        // As the keyboard gives it: QTest::keySequence knows only ASCII keys.
+        const auto pressAlt = [this](QChar letter) {
+            QTest::sendKeyEvent(QTest::Click, window_.get(), Qt::Key(letter.unicode()),
+                                QString(letter.toLower()), Qt::AltModifier);
+        };
+        QList<QChar> windowLetters;
+        for (QAction* title : window_->menuBar()->actions()) {
+            windowLetters << letterOf(title->text());
+            QVERIFY2(!windowLetters.back().isNull(), qPrintable(title->text()));
+            QList<QChar> itemLetters;
+            QList<QMenu*> menus{title->menu()};
+            for (qsizetype m = 0; m < menus.size(); ++m) {
+                emit menus[m]->aboutToShow();  // the menus filled as they open
+                for (QAction* item : menus[m]->actions()) {
+                    if (item->menu() != nullptr) {
+                        menus << item->menu();
+                    }
+                    if (item->isSeparator() || !item->isEnabled()) {
+                        continue;
+                    }
+                    itemLetters << letterOf(item->text());
+                    QVERIFY2(!itemLetters.back().isNull(), qPrintable(item->text()));
+                }
+                if (m == 0) {
+                    const QSet<QChar> distinct(itemLetters.cbegin(), itemLetters.cend());
+                    QVERIFY2(distinct.size() == itemLetters.size(), qPrintable(title->text()));
+                    itemLetters.clear();  // a submenu's letters are its own
+                }
+            }
+            // Opened by its letter.
+            pressAlt(windowLetters.back());
+            QTRY_COMPARE(QApplication::activePopupWidget(), title->menu());
+            title->menu()->close();
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        auto* findBar = Find<QWidget>("findBar");
+        Press(QKeySequence::Find);
+        QVERIFY(findBar->isVisible());
+        List()->setFocus();
+        for (const char* name : {"sectionLabel", "searchLabel", "findLabel"}) {
+            const auto* label = Find<QLabel>(name);
+            windowLetters << letterOf(label->text());
+            QVERIFY2(!windowLetters.back().isNull(), qPrintable(label->text()));
+            pressAlt(windowLetters.back());
+            QCOMPARE(Focused(), label->buddy());
+        }
+        const QSet<QChar> distinct(windowLetters.cbegin(), windowLetters.cend());
+        QCOMPARE(distinct.size(), windowLetters.size());
     }
 
     void findBarGoesToNextAndPreviousMatchAndWrapsAround() {

@@ -511,20 +511,21 @@ QString InterfaceTexts(const MainWindow& main) {
         QStringList items;
         for (const QAction* item : menu->menu()->actions()) {
             if (!item->isSeparator()) {
-                items << item->text();
+                items << varmelik::test_support::WithoutMnemonic(item->text());
             }
         }
-        menus << menu->text() + u": "_s + items.join(u", "_s);
+        menus << varmelik::test_support::WithoutMnemonic(menu->text()) + u": "_s +
+                     items.join(u", "_s);
     }
     using varmelik::test_support::Child;
     const QStringList controls{
-        Child<QLabel>(&main, "sectionLabel")->text(),
-        Child<QLabel>(&main, "searchLabel")->text(),
+        varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "sectionLabel")->text()),
+        varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "searchLabel")->text()),
         Child<QLineEdit>(&main, "searchBox")->placeholderText(),
         Child<QComboBox>(&main, "sectionChooser")->itemText(0),
         Child<QPushButton>(&main, "searchButton")->toolTip(),
         Child<QPushButton>(&main, "clearButton")->toolTip(),
-        Child<QLabel>(&main, "findLabel")->text(),
+        varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "findLabel")->text()),
         Child<QCheckBox>(&main, "findEverywhere")->text(),
     };
     return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s) + u"; "_s + TextMenuItems(main);

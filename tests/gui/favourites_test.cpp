@@ -87,7 +87,7 @@ private slots:
     void menusReadInOrder() {
         QStringList titles;
         for (QAction* menu : window_->menuBar()->actions()) {
-            titles << menu->text();
+            titles << varmelik::test_support::WithoutMnemonic(menu->text());
         }
         QCOMPARE(titles.indexOf(u"Избранное"_s), titles.indexOf(u"Файл"_s) + 1);
         QCOMPARE(Items(), QStringList{u"Пусто"_s});
@@ -114,13 +114,16 @@ private slots:
 
     void ctrlDAddsAndRemovesTheGameShownAndARestartKeepsThem() {
         Select(u"Тетрис.txt"_s);
-        QCOMPARE(Toggle()->text(), u"Добавить в избранное"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Toggle()->text()),
+                 u"Добавить в избранное"_s);
         Press(Qt::CTRL | Qt::Key_D);
-        QCOMPARE(Toggle()->text(), u"Убрать из избранного"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Toggle()->text()),
+                 u"Убрать из избранного"_s);
         Select(u"Tom & Jerry.txt"_s);
         Press(Qt::CTRL | Qt::Key_D);
         Select(u"Contra.txt"_s);
-        QCOMPARE(Toggle()->text(), u"Добавить в избранное"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Toggle()->text()),
+                 u"Добавить в избранное"_s);
         // In the list's order, whatever the order they were added in.
         QCOMPARE(Items(),
                  (QStringList{u"Tom && Jerry.txt — NES (ENG)"_s, u"Тетрис.txt — PC (RUS)"_s}));
@@ -291,15 +294,16 @@ private slots:
     void goMenuSitsBetweenViewAndHelp() {
         QStringList titles;
         for (QAction* menu : window_->menuBar()->actions()) {
-            titles << menu->text();
+            titles << varmelik::test_support::WithoutMnemonic(menu->text());
         }
         const qsizetype go = titles.indexOf(u"Переход"_s);
         QCOMPARE(go, titles.indexOf(u"Вид"_s) + 1);
         QCOMPARE(titles.indexOf(u"Справка"_s), go + 1);
-        QCOMPARE(Find<QMenu>("goMenu")->title(), u"Переход"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Find<QMenu>("goMenu")->title()),
+                 u"Переход"_s);
         QCOMPARE(Find<QMenu>("goMenu")->actions(), (QList<QAction*>{Back(), Forward()}));
-        QCOMPARE(Back()->text(), u"Назад"_s);
-        QCOMPARE(Forward()->text(), u"Вперёд"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Back()->text()), u"Назад"_s);
+        QCOMPARE(varmelik::test_support::WithoutMnemonic(Forward()->text()), u"Вперёд"_s);
         // Alt with the arrows and the keyboard's own keys; never Backspace, which edits text.
         QCOMPARE(Back()->shortcuts(),
                  (QList<QKeySequence>{Qt::ALT | Qt::Key_Left, QKeySequence(Qt::Key_Back)}));

@@ -56,6 +56,9 @@ void RemoveTree(const QString& path);
 // selection from top to bottom. 0 when nothing is drawn there.
 double GlyphContrast(const QImage& shot, const QRect& area);
 
+// A menu's or a label's text as read, its mnemonic's "&" dropped ("&&" is an ampersand).
+QString WithoutMnemonic(const QString& text);
+
 // Empties the settings the tests keep, so each test starts as a first start would. The tests
 // keep them in the home ctest gives each test program (cmake/VarmelikTest.cmake).
 void ClearSettings();

@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{kept, true}}));
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});  // nothing else opened meanwhile
 
-        choose(u"Очистить список"_s);
+        choose(u"&Очистить список"_s);
         QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
         Open();  // a restart
         QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));

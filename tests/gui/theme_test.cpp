@@ -290,7 +290,7 @@ private slots:
         Open();
         QStringList titles;
         for (const QAction* menu : Find<QMenuBar>("menuBar")->actions()) {
-            titles << menu->text().remove(u'&');
+            titles << varmelik::test_support::WithoutMnemonic(menu->text());
         }
         const qsizetype view = titles.indexOf(menus[1]);
         QVERIFY2(titles.indexOf(menus[0]) >= 0 && titles.indexOf(menus[0]) < view,
@@ -301,7 +301,7 @@ private slots:
         const QList<QAction*> actions = Find<QMenu>("viewMenu")->actions();
         QStringList texts;
         for (const QAction* action : actions) {
-            texts << action->text();
+            texts << varmelik::test_support::WithoutMnemonic(action->text());
         }
         QCOMPARE(texts, items);
         QVERIFY(actions[0]->isCheckable());
