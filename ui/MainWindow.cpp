@@ -55,6 +55,10 @@ MainWindow::MainWindow(QWidget* parent)
     search_->Games().SetIsFavourite([this](std::string_view section, std::string_view name) {
         return favourites_->Store().Contains(section, name);
     });
+    // Ctrl+D is for the game selected, also when its file cannot be read and the text stays the
+    // last game's; with no row selected, for the game shown.
+    connect(search_, &SearchPane::GameSelected, this,
+            [this](int row) { favourites_->SetShown(Entries().EntryAt(row)); });
     connect(reader_, &ReaderPane::Shown, this,
             [this](const std::optional<EntryRef>& entry) { favourites_->SetShown(entry); });
     AddGoActions();

@@ -186,6 +186,21 @@ private slots:
         QCOMPARE(Items(), QStringList{u"Contra.txt — NES (ENG)"_s});
     }
 
+    // A game whose file has gone: its row selected, the box says so and the last game's text
+    // stays, but Ctrl+D is for the game selected, not for the one whose text is still shown.
+    void ctrlDIsForTheGameSelectedEvenWhenItCannotBeRead() {
+        Select(u"Contra.txt"_s);
+        QVERIFY(QFile::remove(Root() + u"/NES (ENG)/Tom & Jerry.txt"_s));
+        {
+            const varmelik::test_support::BoxRecorder boxes;
+            Select(u"Tom & Jerry.txt"_s);
+            QCOMPARE(boxes.Boxes().size(), 1);
+        }
+        QCOMPARE(Text(), u"contra codes"_s);
+        Press(Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Items(), QStringList{u"Tom && Jerry.txt — NES (ENG)"_s});
+    }
+
     // Its file gone, a favourite is marked, and choosing it offers to remove it: only Yes does.
     void aFavouriteWhoseFileHasGoneCanBeRemoved() {
         Select(u"Contra.txt"_s);
