@@ -101,8 +101,16 @@ void InstallInterfaceTranslation(const QLocale& locale) {
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         qt.reset();
     }
+    // Qt 6 looks some of its texts up where its Russian translation does not have them (the
+    // folder dialog's "Папка"): the program's own file has them, beside Qt's Russian only.
+    auto qtExtra = std::make_unique<QTranslator>();
+    if (qt == nullptr || QLocale(qt->language()).language() != QLocale::Russian ||
+        !qtExtra->load(QStringLiteral("qt_extra_ru"), folder)) {
+        qtExtra.reset();
+    }
     ReplaceTranslation(QStringLiteral("interfaceTranslation"), std::move(program));
     ReplaceTranslation(QStringLiteral("qtTranslation"), std::move(qt));
+    ReplaceTranslation(QStringLiteral("qtExtraTranslation"), std::move(qtExtra));
 }
 
 // Whether a person can read what goes to standard error: a console on Windows, a terminal on

@@ -6,6 +6,7 @@
 #                                    text not yet translated (what CI runs)
 # The texts are written in Russian, so varmelik_ru.ts keeps only the texts with plural forms, to
 # give the Russian forms; every other file translates them all. Open a file in Qt Linguist (qt6-tools-dev-tools) to translate.
+# qt_extra_LANG.ts holds Qt's own texts that Qt's translation lacks: kept by hand, only checked.
 set -eu
 cd "$(dirname "$0")/.."
 lupdate=/usr/lib/qt6/bin/lupdate
@@ -29,7 +30,7 @@ refresh() {
 
 case "${1:-}" in
     update)
-        for file in resources/translations/*.ts; do
+        for file in resources/translations/varmelik_*.ts; do
             refresh "$file"
         done
         ;;
@@ -37,7 +38,7 @@ case "${1:-}" in
         work=$(mktemp -d)
         trap 'rm -rf "$work"' EXIT
         failed=0
-        for file in resources/translations/*.ts; do
+        for file in resources/translations/varmelik_*.ts; do
             cp "$file" "$work/"
             refresh "$work/$(basename "$file")"
             if ! diff -u "$file" "$work/$(basename "$file")"; then
@@ -45,6 +46,12 @@ case "${1:-}" in
                 failed=1
             fi
             if grep -n 'type="unfinished"' "$work/$(basename "$file")" >&2; then
+                echo "translations: $file has texts not yet translated (above)" >&2
+                failed=1
+            fi
+        done
+        for file in resources/translations/qt_extra_*.ts; do
+            if grep -n 'type="unfinished"' "$file" >&2; then
                 echo "translations: $file has texts not yet translated (above)" >&2
                 failed=1
             fi

@@ -7,6 +7,7 @@
 #endif
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSettings>
@@ -21,6 +22,8 @@
 #include <QDBusVariant>
 #endif
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "GameListView.h"
@@ -52,24 +55,116 @@ Theme& Current() {
     return theme;
 }
 
-// Fusion, but for the frame of a line edit: Fusion draws it a shade darker than the window, which
-// vanishes on the dark base that the search box shares with the panel around it. It takes the
-// shade that light Fusion's frame has against white instead (#555555 on #1e1e1e, 2.2:1).
-class DarkFusion final : public QProxyStyle {
+// The colours the edges of controls are drawn in, reaching 3:1 against what they sit on, with a
+// margin for the rounding of the colours that Fusion derives.
+constexpr double kEdgeContrast = 3.3;
+
+// Meets kEdgeContrast against every colour of `around`.
+bool StandsOut(const QColor& edge, std::initializer_list<QColor> around) {
+    return std::all_of(around.begin(), around.end(), [&edge](const QColor& colour) {
+        return ContrastRatio(edge, colour) >= kEdgeContrast;
+    });
+}
+
+// An edge that must read: the window colour taken toward the text colour until it stands out
+// from every colour of `around`. Fusion's own, the window colour 1.4 times darker, is 1.2:1 on
+// the dark window and 1.7:1 on its light one.
+QColor ReadableEdge(const QPalette& palette, std::initializer_list<QColor> around) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    constexpr int kSteps = 40;
+    for (int step = 1; step < kSteps; ++step) {
+        const float share = static_cast<float>(step) / kSteps;
+        const auto mix = [share](float from, float to) { return from + (to - from) * share; };
+        const QColor edge =
+            QColor::fromRgbF(mix(window.redF(), text.redF()), mix(window.greenF(), text.greenF()),
+                             mix(window.blueF(), text.blueF()));
+        if (StandsOut(edge, around)) {
+            return edge;
+        }
+    }
+    return text;
+}
+
+// The outline of a box or a frame, on the window or the base.
+QColor ReadableOutline(const QPalette& palette) {
+    return ReadableEdge(palette, {palette.color(QPalette::Window), palette.color(QPalette::Base)});
+}
+
+// The edge of a scroll-bar handle, against the groove: Fusion shades the groove and the handle
+// from the button colour, a little darker, or lighter by up to a quarter on a dark button.
+QColor ReadableHandleEdge(const QPalette& palette) {
+    const QColor button = palette.color(QPalette::Button);
+    return ReadableEdge(palette, {button.darker(105), button.lighter(125)});
+}
+
+// The outline of a control that has the keyboard focus: Fusion's, the selection colour 1.25 times
+// darker, made lighter (or darker) until it stands out from the window and the base. On the dark
+// window Fusion's is 1.5:1: a focused box would read worse than one without the focus.
+QColor ReadableFocus(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    QColor focus = palette.color(QPalette::Highlight).darker(125);
+    const bool darkWindow = window.lightnessF() < 0.5F;
+    for (int step = 0; step < 20 && !StandsOut(focus, {window, base}); ++step) {
+        focus = darkWindow ? focus.lighter(110) : focus.darker(110);
+    }
+    return focus;
+}
+
+// Fusion with edges that read in either theme: a check box's outline, with the focus too, a
+// scroll-bar handle's edge and a line edit's frame at 3:1 against what they sit on. The check box
+// and the handle are drawn by Fusion and outlined again, in the same place; the line edit's
+// frame, which Fusion draws in the window colour 1.4 times darker, is given the window colour
+// whose shade it is.
+class ReadableFusion final : public QProxyStyle {
 public:
-    DarkFusion() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    explicit ReadableFusion(QStyle* fusion) : QProxyStyle(fusion) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (frame != nullptr && (element == PE_FrameLineEdit || element == PE_PanelLineEdit)) {
-            // Fusion's frame is the window colour made 1.4 times darker.
-            QStyleOptionFrame lighter = *frame;
-            lighter.palette.setColor(QPalette::Window, QColor(0x77, 0x77, 0x77));
-            QProxyStyle::drawPrimitive(element, &lighter, painter, widget);
+        // The panel draws its frame through this same call.
+        if (frame != nullptr && element == PE_FrameLineEdit) {
+            QStyleOptionFrame readable = *frame;
+            readable.palette.setColor(QPalette::Window,
+                                      ReadableOutline(frame->palette).lighter(140));
+            QProxyStyle::drawPrimitive(element, &readable, painter, widget);
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_IndicatorCheckBox) {
+            const bool focused = option->state.testFlag(State_HasFocus) &&
+                                 option->state.testFlag(State_KeyboardFocusChange);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->translate(0.5, 0.5);
+            painter->setPen(focused ? ReadableFocus(option->palette)
+                                    : ReadableOutline(option->palette));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || bar == nullptr ||
+            !bar->subControls.testFlag(SC_ScrollBarSlider) ||
+            styleHint(SH_ScrollBar_Transient, option, widget) != 0) {
+            return;
+        }
+        // Where Fusion draws the handle's edge, one pixel over the groove at its ends.
+        const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        painter->save();
+        painter->setPen(ReadableHandleEdge(option->palette));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(handle.adjusted(horizontal ? -1 : 0, horizontal ? 0 : -1,
+                                          horizontal ? 0 : 1, horizontal ? 1 : 0));
+        painter->restore();
     }
 };
 
@@ -141,16 +236,46 @@ bool MakeSelectionReadable(QPalette& palette) {
     return changed;
 }
 
+// Darkens (or, on a dark window, lightens) the grey of what cannot be chosen until it reads at
+// 3:1 against the window and the base: Fusion's, #bebebe, is 1.9:1 on the white of a menu. The
+// pen gets kEdgeContrast, so the anti-aliased glyphs reach 3:1. True when anything changed.
+bool MakeGreyReadable(QPalette& palette) {
+    bool changed = false;
+    const std::initializer_list<QColor> around = {
+        palette.color(QPalette::Active, QPalette::Window),
+        palette.color(QPalette::Active, QPalette::Base),
+        palette.color(QPalette::Disabled, QPalette::Window),
+        palette.color(QPalette::Disabled, QPalette::Base),
+        palette.color(QPalette::Disabled, QPalette::Button)};
+    const bool darkWindow = palette.color(QPalette::Window).lightnessF() < 0.5F;
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        QColor grey = palette.color(QPalette::Disabled, role);
+        for (int step = 0; step < 20 && !StandsOut(grey, around); ++step) {
+            grey = darkWindow ? grey.lighter(110) : grey.darker(110);
+            changed = true;
+        }
+        palette.setColor(QPalette::Disabled, role, grey);
+    }
+    return changed;
+}
+
 void Remember() {
     LightLook& light = Light();
     if (light.remembered) {
         return;
     }
     light.remembered = true;
+    // Fusion, where the system gives it (Linux without a desktop style), with the same readable
+    // edges as the dark theme's; another system's style draws its own.
+    if (QApplication::style()->name() == QStringLiteral("fusion")) {
+        QApplication::setStyle(new ReadableFusion(QApplication::style()));
+    }
     light.style = QApplication::style();
     light.paletteSet = QCoreApplication::testAttribute(Qt::AA_SetPalette);
     light.palette = QApplication::palette();
-    if (MakeSelectionReadable(light.palette)) {
+    const bool greyChanged = MakeGreyReadable(light.palette);
+    if (MakeSelectionReadable(light.palette) || greyChanged) {
         QApplication::setPalette(light.palette);
         light.paletteSet = true;
     }
@@ -273,7 +398,7 @@ void ApplyTheme(Theme theme) {
             }
             light.style->setParent(light.keeper);
         }
-        QApplication::setStyle(new DarkFusion);
+        QApplication::setStyle(new ReadableFusion(QStyleFactory::create(QStringLiteral("Fusion"))));
     } else {
         // A palette that sets nothing leaves it to the style and the system again, as at start.
         QApplication::setPalette(light.paletteSet ? light.palette : QPalette());

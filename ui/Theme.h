@@ -8,13 +8,16 @@
 namespace varmelik {
 
 // The look of every window of the program. Light is the look the system gives the program, but for
-// a selection too pale under its text (Fusion's), which is darkened; Dark is Qt's Fusion style with
-// DarkPalette(), and on Windows dark title bars.
+// a selection too pale under its text and a grey too pale for what cannot be chosen (Fusion's),
+// which are darkened, and, where the system gives Fusion, outlines and scroll-bar handles that
+// read at 3:1; Dark is Qt's Fusion style with those edges and DarkPalette(), and on Windows dark
+// title bars.
 enum class Theme { Light, Dark };
 
 // Puts `theme` on the whole application: every window already open is drawn anew in it, and every
 // one opened later (the information windows, the message boxes) opens in it. The light style and
-// palette are those the application had at the first call, put back exactly.
+// palette are those the application had at the first call, made readable as above, and put back
+// exactly.
 void ApplyTheme(Theme theme);
 Theme CurrentTheme();
 

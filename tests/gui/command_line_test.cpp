@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,16 +244,19 @@ private slots:
     }
 
     // Qt's own texts in the windows (standard buttons, the text view's context menu, the folder
-    // dialog Qt draws where the system has none) speak the interface's language, from Qt's
-    // translations; the command line speaks English in every language, though its parser's
-    // texts are Qt's too.
+    // dialog Qt draws where the system has none, down to the type it gives a folder, which Qt's
+    // Russian translation lacks) speak the interface's language, from Qt's translations; the
+    // command line speaks English in every language, though its parser's texts are Qt's too.
     void qtTextsFollowTheInterfaceButNotTheCommandLine_data() {
         QTest::addColumn<QLocale>("language");
-        QTest::addColumn<QString>("qtTexts");  // box; text view's menu; folder dialog
-        const QString russian = QStringLiteral("OK; &Копировать, Выделить всё; &Выбрать, Отмена");
+        // box; text view's menu; folder dialog's buttons; its column of types, a folder's type
+        QTest::addColumn<QString>("qtTexts");
+        const QString russian =
+            QStringLiteral("OK; &Копировать, Выделить всё; &Выбрать, Отмена; Тип, Папка");
         QTest::newRow("Russian") << QLocale(QLocale::Russian) << russian;
         QTest::newRow("English") << QLocale(QLocale::English)
-                                 << QStringLiteral("OK; &Copy, Select All; &Choose, Cancel");
+                                 << QStringLiteral(
+                                        "OK; &Copy, Select All; &Choose, Cancel; Type, Folder");
         QTest::newRow("a language not translated into: Russian, Qt's texts too")
             << QLocale(QLocale::German) << russian;
     }
@@ -274,9 +278,16 @@ private slots:
         QFileDialog folders;
         folders.setOption(QFileDialog::DontUseNativeDialog);
         folders.setFileMode(QFileDialog::Directory);
-        QCOMPARE(box + u"; "_s + TextMenuItems(window) + u"; "_s +
-                     ButtonTexts(folders.findChild<QDialogButtonBox*>()->buttons()),
-                 qtTexts);
+        const QString db = QString::fromStdString(tmp_->path() + "/db");
+        folders.setDirectory(QString::fromStdString(tmp_->path()));
+        const auto* files = folders.findChild<QFileSystemModel*>();
+        QVERIFY(files != nullptr);
+        // The type comes from the thread that reads the folder.
+        QTRY_COMPARE(box + u"; "_s + TextMenuItems(window) + u"; "_s +
+                         ButtonTexts(folders.findChild<QDialogButtonBox*>()->buttons()) + u"; "_s +
+                         files->headerData(2, Qt::Horizontal).toString() + u", "_s +
+                         files->index(db, 2).data().toString(),
+                     qtTexts);
 
         const QString help = varmelik::ResolveDatabase({"--help"}, tmp_->path()).text;
         for (const QString& english :

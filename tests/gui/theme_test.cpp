@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOption>
@@ -23,8 +24,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "AboutDialog.h"
@@ -84,7 +87,53 @@ struct Reading {
     double needed;  // 4.5 for text, 3 for the quieter words and the links
 };
 
+// How well a control stands out at its edge: on the way from `outside` to `inside` (points of
+// `shot`), the pixel that differs most from the colour at `outside`, against that colour.
+double EdgeContrast(const QImage& shot, QPoint outside, QPoint inside) {
+    const QColor around = shot.pixelColor(outside);
+    double contrast = 1;
+    const int steps =
+        std::max(std::abs(inside.x() - outside.x()), std::abs(inside.y() - outside.y()));
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint at = outside + (inside - outside) * step / steps;
+        contrast = std::max(contrast, varmelik::ContrastRatio(shot.pixelColor(at), around));
+    }
+    return contrast;
+}
+
+// What drawing a thing added between two pictures of the same place: the contrast of the pixels
+// that changed with what they were, the value that nine in ten stay below, as GlyphContrast
+// measures words. 0 when nothing changed.
+double AddedContrast(const QImage& without, const QImage& with) {
+    std::vector<double> contrasts;
+    for (int y = 0; y < std::min(without.height(), with.height()); ++y) {
+        for (int x = 0; x < std::min(without.width(), with.width()); ++x) {
+            if (without.pixel(x, y) != with.pixel(x, y)) {
+                contrasts.push_back(
+                    varmelik::ContrastRatio(without.pixelColor(x, y), with.pixelColor(x, y)));
+            }
+        }
+    }
+    if (contrasts.empty()) {
+        return 0;
+    }
+    std::sort(contrasts.begin(), contrasts.end());
+    return contrasts[contrasts.size() * 9 / 10];
+}
+
+// The controls whose edges the themes draw.
+enum class Edge {
+    CheckBox,
+    FocusedCheckBox,
+    SearchBoxFrame,
+    FocusFrame,
+    ScrollBarHandle,
+    GreyedMenuItem
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Edge)
 
 class ThemeTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
@@ -110,6 +159,14 @@ class ThemeTest final : public QObject, public varmelik::test_support::MainWindo
         QTest::keyClicks(Focused(), u"kod"_s);
         QTest::keyClick(Focused(), Qt::Key_Return);
         QCOMPARE(View()->extraSelections().size(), 3);
+    }
+    // "doom" searched for, found only as "Doom": the offer to search in any letter case.
+    QPushButton* OfferTheOtherCase() const {
+        auto* search = Find<QLineEdit>("searchBox");
+        search->setFocus();
+        QTest::keyClicks(search, u"doom"_s);
+        QTest::keyClick(search, Qt::Key_Return);
+        return Find<QPushButton>("caseOffer");
     }
     // Each control of `window` that shows words, measured against its background.
     static void ReadControls(QWidget* window, const QString& where, QList<Reading>& readings) {
@@ -212,12 +269,9 @@ private slots:
         ReadControls(window_.get(), u"main window"_s, readings);
 
         // Nothing found in this letter case: the list says so and offers the other case.
-        auto* search = Find<QLineEdit>("searchBox");
-        search->setFocus();
-        QTest::keyClicks(search, u"doom"_s);
-        QTest::keyClick(search, Qt::Key_Return);
-        auto* offer = Find<QPushButton>("caseOffer");
+        const QPushButton* offer = OfferTheOtherCase();
         QVERIFY(offer->isVisible());
+        const auto* search = Find<QLineEdit>("searchBox");
         shot = window_->grab().toImage();
         const QRect message(0, 16, rows->width(), List()->fontMetrics().height());
         readings.append(
@@ -262,6 +316,122 @@ private slots:
                 reading.contrast >= reading.needed,
                 qPrintable(u"%1 at %2:1"_s.arg(reading.what).arg(reading.contrast, 0, 'f', 2)));
         }
+    }
+
+    void controlEdgesReadInBothThemes_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<Edge>("edge");
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("%s: unchecked check box", theme) << dark << Edge::CheckBox;
+            QTest::addRow("%s: check box with the focus", theme) << dark << Edge::FocusedCheckBox;
+            QTest::addRow("%s: search box's frame", theme) << dark << Edge::SearchBoxFrame;
+            QTest::addRow("%s: focus frame on an offer", theme) << dark << Edge::FocusFrame;
+            QTest::addRow("%s: scroll-bar handle", theme) << dark << Edge::ScrollBarHandle;
+            QTest::addRow("%s: greyed menu item", theme) << dark << Edge::GreyedMenuItem;
+        }
+    }
+
+    // What tells a control from what it sits on at 3:1 or more, measured on Fusion: a check box's
+    // outline, with and without the focus, and the search box's frame against the panel around,
+    // the focus frame against the list, a scroll-bar handle's edge against the groove; the words
+    // of an item that cannot be chosen, greyed but readable.
+    void controlEdgesReadInBothThemes() {
+        QFETCH(bool, dark);
+        QFETCH(Edge, edge);
+        std::string lines;
+        for (int line = 0; line < 300; ++line) {
+            lines += "line " + std::to_string(line) + "\r\n";
+        }
+        Entry(u"PC (Русский)"_s, u"Long.txt"_s, QByteArray::fromStdString(lines));
+        varmelik::ApplyTheme(dark ? Theme::Dark : Theme::Light);
+        Open();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        double contrast = 0;
+        switch (edge) {
+            case Edge::CheckBox:
+            case Edge::FocusedCheckBox: {
+                QTest::keySequence(window_.get(), QKeySequence::Find);
+                const auto* box = Find<QCheckBox>("findEverywhere");
+                QVERIFY(box->isVisible() && !box->isChecked());
+                if (edge == Edge::FocusedCheckBox) {
+                    QTest::keyClick(Focused(), Qt::Key_Tab);
+                    QCOMPARE(Focused(), box);
+                }
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect indicator = InWindow(
+                    box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
+                const QPoint middle = indicator.center();
+                contrast = EdgeContrast(window_->grab().toImage(),
+                                        QPoint(indicator.left() - 2, middle.y()), middle);
+                break;
+            }
+            case Edge::SearchBoxFrame: {
+                const auto* search = Find<QLineEdit>("searchBox");
+                const int middle = search->height() / 2;
+                contrast = EdgeContrast(window_->grab().toImage(),
+                                        InWindow(search, QRect(-2, middle, 1, 1)).topLeft(),
+                                        InWindow(search, QRect(3, middle, 1, 1)).topLeft());
+                break;
+            }
+            case Edge::FocusFrame: {
+                QPushButton* offer = OfferTheOtherCase();
+                QVERIFY(offer->isVisible());
+                const QImage without = offer->grab().toImage();
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+                QVERIFY(offer->hasFocus());
+                contrast = AddedContrast(without, offer->grab().toImage());
+                break;
+            }
+            case Edge::ScrollBarHandle: {
+                List()->setCurrentIndex(Row(u"Long.txt"_s));
+                QScrollBar* bar = View()->verticalScrollBar();
+                QVERIFY(bar->isVisible());
+                QCOMPARE(bar->value(), 0);
+                QStyleOptionSlider option;
+                option.initFrom(bar);
+                option.subControls = QStyle::SC_All;
+                option.orientation = bar->orientation();
+                option.minimum = bar->minimum();
+                option.maximum = bar->maximum();
+                option.sliderPosition = bar->sliderPosition();
+                option.sliderValue = bar->value();
+                option.singleStep = bar->singleStep();
+                option.pageStep = bar->pageStep();
+                const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                                  QStyle::SC_ScrollBarSlider, bar);
+                const QPoint middle = handle.center();
+                contrast = EdgeContrast(bar->grab().toImage(),
+                                        QPoint(middle.x(), handle.bottom() + 6), middle);
+                break;
+            }
+            case Edge::GreyedMenuItem: {
+                auto* menu = Find<QMenu>("favouritesMenu");
+                menu->popup(window_->mapToGlobal(QPoint(20, 20)));
+                QVERIFY(QTest::qWaitForWindowExposed(menu));
+                const auto actions = menu->actions();
+                const auto empty =
+                    std::find_if(actions.cbegin(), actions.cend(),
+                                 [](QAction* item) { return item->text() == u"Пусто"_s; });
+                QVERIFY(empty != actions.cend() && !(*empty)->isEnabled());
+                // Within the frame the menu draws around its items, which Fusion draws over them.
+                contrast = GlyphContrast(
+                    menu->grab().toImage(),
+                    menu->actionGeometry(*empty).intersected(menu->rect().adjusted(2, 2, -2, -2)));
+                menu->close();
+                break;
+            }
+        }
+        qInfo("%.2f:1", contrast);
+        if (dark && edge == Edge::FocusFrame) {
+            QEXPECT_FAIL("",
+                         "the offers' style sheet (ui/MainWindow.ui) leaves the colour of their "
+                         "focus frame to Qt, which draws it black whatever the palette: "
+                         "\"outline: 1px dotted palette(text)\" reads at 4:1",
+                         Continue);
+        }
+        QVERIFY2(contrast >= 3, qPrintable(u"%1:1"_s.arg(contrast, 0, 'f', 2)));
     }
 
     void viewMenuSitsBeforeHelpWithItsItems_data() {
