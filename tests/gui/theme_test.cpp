@@ -424,13 +424,6 @@ private slots:
             }
         }
         qInfo("%.2f:1", contrast);
-        if (dark && edge == Edge::FocusFrame) {
-            QEXPECT_FAIL("",
-                         "the offers' style sheet (ui/MainWindow.ui) leaves the colour of their "
-                         "focus frame to Qt, which draws it black whatever the palette: "
-                         "\"outline: 1px dotted palette(text)\" reads at 4:1",
-                         Continue);
-        }
         QVERIFY2(contrast >= 3, qPrintable(u"%1:1"_s.arg(contrast, 0, 'f', 2)));
     }
 
