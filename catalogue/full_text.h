@@ -12,10 +12,11 @@ namespace varmelik {
 // Search inside every listed game's text.
 //
 // A phrase is matched in the text the user sees: each entry decoded as UTF-8 or Windows-1251
-// (IsUtf8Text decides), lines ended, cut at its first NUL. Latin and Cyrillic letters match
-// either case, and ё matches е (FoldForSearch). A match never spans a line end, so a phrase holding
-// CR or LF, like an empty phrase or one holding NUL, matches nothing. Nothing is written anywhere
-// and nothing is kept between searches: every search reads the files again.
+// (IsUtf8Text decides), lines ended, cut at its first NUL. Letters are compared as FoldLetter
+// reads them (letter_fold.h): case ignored in every script, ё as е. A match never spans a line
+// end, so a phrase holding CR or LF, like an empty phrase or one holding NUL, matches nothing.
+// Nothing is written anywhere and nothing is kept between searches: every search reads the files
+// again.
 //
 // Typical use from the interface:
 //   FullTextControl control;                       // outlives the worker thread

@@ -1,7 +1,7 @@
 // libFuzzer target for the search in every text: TextHoldsPhrase against a plain reference that
-// decodes the text itself (its own UTF-8 reader, glibc's iconv for Windows-1251), folds case (ё
-// as е) and looks for the phrase as a substring. A disagreement traps, so libFuzzer keeps the
-// input.
+// decodes the text itself (its own UTF-8 reader, glibc's iconv for Windows-1251), folds its letters
+// with FoldLetter (case, and ё as е) and looks for the phrase as a substring. A disagreement
+// traps, so libFuzzer keeps the input.
 //
 // Input: the first byte is the phrase's length (mod 16), then the phrase (UTF-8), then the text.
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "full_text.h"
+#include "letter_fold.h"
 
 namespace {
 
@@ -79,18 +80,9 @@ char32_t ReadCp1251(unsigned char byte) {
     return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
 }
 
-// Lower case, and ё (either case) as е.
+// Letters as the program defines them: case folded, ё as е.
 char32_t Fold(char32_t cp) {
-    const bool latin = cp >= 'A' && cp <= 'Z';
-    const bool latin1 = cp >= 0xC0 && cp <= 0xDE && cp != 0xD7;
-    const bool cyrillic = cp >= 0x410 && cp <= 0x42F;
-    if (cp == 0x401 || cp == 0x451) {
-        return 0x435;
-    }
-    if (latin || latin1 || cyrillic) {
-        return cp + 0x20;
-    }
-    return cp >= 0x400 && cp <= 0x40F ? cp + 0x50 : cp;
+    return varmelik::FoldLetter(cp);
 }
 
 // The text as the viewer shows it: cut at the first NUL; UTF-8 after a byte-order mark or when it
