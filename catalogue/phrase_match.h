@@ -24,8 +24,9 @@
 
 namespace varmelik::text_search {
 
-// The letters of a phrase as they are matched, each read by FoldLetter (case ignored, ё as е).
-// None when the phrase holds NUL, CR or LF: a text holds no NUL, and no match crosses a line end.
+// The letters of a phrase as they are matched, each read by FoldLetter (case ignored, ё as е), as
+// the find bar reads them too. None when the phrase holds NUL, CR or LF: a text holds no NUL,
+// and no match crosses a line end.
 inline std::vector<char32_t> FoldPhrase(std::u32string_view phrase) {
     std::vector<char32_t> folded;
     folded.reserve(phrase.size());
