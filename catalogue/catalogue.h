@@ -16,7 +16,8 @@ namespace varmelik {
 // How a rebuild matches the search text against names.
 enum class NameMatch {
     ExactCase,   // as typed: the usual search
-    IgnoreCase,  // ignoring the case of Latin and Cyrillic letters, for one rebuild on request
+    IgnoreCase,  // letters as FoldLetter reads them (case ignored, ё as е), for one rebuild on
+                 // request
     Similar,     // the first form of the text that finds names (SimilarNameMatcher), on request
 };
 
@@ -52,7 +53,7 @@ struct Listing {
     std::vector<SharedGameNames> games;
     // The section folder of each block of `games`.
     std::vector<std::string> gameSections;
-    // How many games of the chosen sections hold the search text ignoring letter case (exact
+    // How many games of the chosen sections hold the search text ignoring letter case and ё (exact
     // matches included); 0 when the search text is empty. After an exact listing of nothing, this
     // is what a listing with NameMatch::IgnoreCase would list.
     int foldedMatchCount = 0;
@@ -88,8 +89,8 @@ public:
     explicit Catalogue(std::string root = "files");
 
     // Lists the games of the query's sections whose names hold its search text, in each name's
-    // own encoding (see EncodingOfName): as typed, or with NameMatch::IgnoreCase ignoring the case
-    // of Latin and Cyrillic letters. The path table follows the rows.
+    // own encoding (see EncodingOfName): as typed, or with NameMatch::IgnoreCase letter for letter
+    // as FoldLetter reads them (letter_fold.h). The path table follows the rows.
     Listing List(const ListingQuery& query);
 
     // What List would list for `query` with NameMatch::Similar, counted without listing: the path

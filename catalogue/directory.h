@@ -31,10 +31,11 @@ bool ReadFolder(const std::string& path, ItemKinds kinds,
 bool ReadFolder(const std::string& folder, std::string_view relative, ItemKinds kinds,
                 const std::function<void(std::string_view name, bool isFolder)>& visit);
 
-// The names of one folder, in the order a Windows user sees them listed: alphabetically, ignoring
-// the case of Latin and Cyrillic letters, each name decoded by its own encoding, with the raw bytes
-// breaking ties, so the order is total. Every name sits in one buffer beside its sort key (its
-// folded letters), so sorting compares plain bytes and allocates nothing per name.
+// The names of one folder, in the order a Windows user sees them listed: by their letters as
+// FoldLetter reads them (letter case ignored in every script, ё beside е), each name decoded by its
+// own encoding, with the raw bytes breaking ties, so the order is total. Every name sits in one
+// buffer beside its sort key (its folded letters), so sorting compares plain bytes and allocates
+// nothing per name.
 class NameListing {
 public:
     // Adds a name and returns its sort key's letters, valid until the next Add or DropLast.

@@ -134,4 +134,79 @@ bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase) {
     return Phrase(phrase).HoldsIn(CutAtNul(bytes));
 }
 
+namespace {
+
+// The character of a UTF-16 line at `pos` and its units: a lone surrogate reads as U+FFFD, as
+// the phrase's own do once NameFromDisplay has made it UTF-8.
+char32_t CharAt(std::u16string_view line, size_t pos, size_t& units) {
+    const char32_t unit = line[pos];
+    units = 1;
+    if (unit >= 0xD800 && unit <= 0xDBFF && pos + 1 < line.size() && line[pos + 1] >= 0xDC00 &&
+        line[pos + 1] <= 0xDFFF) {
+        units = 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (line[pos + 1] - 0xDC00);
+    }
+    return unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit;
+}
+
+}  // namespace
+
+ShownTextPhrase::ShownTextPhrase(std::u16string_view phrase) {
+    std::u32string characters;
+    characters.reserve(phrase.size());
+    size_t units = 0;
+    for (size_t pos = 0; pos < phrase.size(); pos += units) {
+        characters.push_back(CharAt(phrase, pos, units));
+    }
+    folded_ = text_search::FoldPhrase(characters);
+}
+
+std::optional<size_t> ShownTextPhrase::MatchAt(std::u16string_view line, size_t start) const {
+    size_t pos = start;
+    size_t units = 0;
+    for (const char32_t folded : folded_) {
+        if (pos >= line.size() || FoldLetter(CharAt(line, pos, units)) != folded) {
+            return std::nullopt;
+        }
+        pos += units;
+    }
+    return pos;
+}
+
+std::optional<ShownTextPhrase::Match> ShownTextPhrase::First(std::u16string_view line,
+                                                             size_t from) const {
+    if (MatchesNothing()) {
+        return std::nullopt;
+    }
+    size_t units = 0;
+    for (size_t start = from; start < line.size(); start += units) {
+        if (FoldLetter(CharAt(line, start, units)) != folded_.front()) {
+            continue;
+        }
+        if (const std::optional<size_t> end = MatchAt(line, start)) {
+            return Match{start, *end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ShownTextPhrase::Match> ShownTextPhrase::Last(std::u16string_view line,
+                                                            size_t before) const {
+    if (MatchesNothing()) {
+        return std::nullopt;
+    }
+    for (size_t start = std::min(before, line.size()); start-- > 0;) {
+        // A match starts on a character, never between the halves of a pair.
+        const bool secondHalf = start > 0 && line[start] >= 0xDC00 && line[start] <= 0xDFFF &&
+                                line[start - 1] >= 0xD800 && line[start - 1] <= 0xDBFF;
+        if (secondHalf) {
+            continue;
+        }
+        if (const std::optional<size_t> end = MatchAt(line, start)) {
+            return Match{start, *end};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace varmelik

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +13,11 @@ namespace varmelik {
 // Search inside every listed game's text.
 //
 // A phrase is matched in the text the user sees: each entry decoded as UTF-8 or Windows-1251
-// (IsUtf8Text decides), lines ended, cut at its first NUL. Latin and Cyrillic letters match
-// either case, and ё matches е (FoldForSearch). A match never spans a line end, so a phrase holding
-// CR or LF, like an empty phrase or one holding NUL, matches nothing. Nothing is written anywhere
-// and nothing is kept between searches: every search reads the files again.
+// (IsUtf8Text decides), lines ended, cut at its first NUL. Letters are compared as FoldLetter
+// reads them (letter_fold.h): case ignored in every script, ё as е. A match never spans a line
+// end, so a phrase holding CR or LF, like an empty phrase or one holding NUL, matches nothing. The
+// find bar looks for a phrase in the text shown by the same rules (ShownTextPhrase). Nothing is
+// written anywhere and nothing is kept between searches: every search reads the files again.
 //
 // Typical use from the interface:
 //   FullTextControl control;                       // outlives the worker thread
@@ -69,5 +71,30 @@ FullTextResult FindTextInEntries(const std::string& root, std::span<const std::s
 
 // The same test for one text held in memory, its bytes as they are on disk.
 bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase);
+
+// A phrase looked for in a text already shown, one line at a time (UTF-16, as a text view holds
+// it), letter for letter as the search in every text matches it: the find bar's search.
+class ShownTextPhrase {
+public:
+    // Where a match is in its line, in UTF-16 units: [start, end).
+    struct Match {
+        size_t start = 0;
+        size_t end = 0;
+    };
+
+    explicit ShownTextPhrase(std::u16string_view phrase);
+
+    bool MatchesNothing() const { return folded_.empty(); }
+    // The first match in `line` that starts at or after `from`.
+    std::optional<Match> First(std::u16string_view line, size_t from) const;
+    // The last match in `line` that starts before `before`.
+    std::optional<Match> Last(std::u16string_view line, size_t before) const;
+
+private:
+    // The end of a match starting at `start`, if one does.
+    std::optional<size_t> MatchAt(std::u16string_view line, size_t start) const;
+
+    std::vector<char32_t> folded_;
+};
 
 }  // namespace varmelik

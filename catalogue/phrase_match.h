@@ -9,10 +9,12 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "letter_fold.h"
 #include "text_encoding.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -22,19 +24,26 @@
 
 namespace varmelik::text_search {
 
-// Letter case ignored, and ё read as е: texts and readers write either. Every fold of a phrase
-// and of the text it is matched in goes through here.
-inline constexpr char32_t kSmallYe = 0x0435;
-inline constexpr char32_t kSmallYo = 0x0451;
-inline char32_t FoldForSearch(char32_t cp) {
-    const char32_t folded = FoldCase(cp);
-    return folded == kSmallYo ? kSmallYe : folded;
+// The letters of a phrase as they are matched, each read by FoldLetter (case ignored, ё as е), as
+// the find bar reads them too. None when the phrase holds NUL, CR or LF: a text holds no NUL,
+// and no match crosses a line end.
+inline std::vector<char32_t> FoldPhrase(std::u32string_view phrase) {
+    std::vector<char32_t> folded;
+    folded.reserve(phrase.size());
+    for (const char32_t cp : phrase) {
+        if (cp == 0 || cp == '\r' || cp == '\n') {
+            return {};
+        }
+        folded.push_back(FoldLetter(cp));
+    }
+    return folded;
 }
 
 // One character of the phrase as the bytes that may stand for it in a text: up to four forms of
 // the same length (upper and lower case; е, Е, ё and Ё for е).
 struct Unit {
     static constexpr int kMaxForms = 4;
+    static_assert(LetterForms::kMax <= kMaxForms);
 
     size_t length = 0;
     int forms = 0;
@@ -66,8 +75,9 @@ struct Unit {
 
 // The phrase as byte forms in one encoding. Candidates are found by two bytes (the last byte of
 // the first and of the last character, in any of its forms), sixteen positions at a time, and
-// then checked character by character. Only е and ё have more than two forms, so the filter
-// compares with four bytes at a probe only for a phrase that starts or ends with one of them.
+// then checked character by character. Few letters have more than two forms (е with ё, Greek θ
+// and ι), so the filter compares with four bytes at a probe only for a phrase that starts or ends
+// with one of them.
 class Pattern {
 public:
     Pattern() = default;
@@ -166,22 +176,24 @@ private:
     bool wide_ = false;
 };
 
-// A phrase compiled once per search. Letters of both cases (and ё for е) become byte forms in
+// A phrase compiled once per search. Every form of each letter (FormsOfLetter) becomes bytes in
 // UTF-8 and in Windows-1251, so texts are searched as raw bytes. A phrase that is all ASCII has the
 // same bytes in both encodings, and no text's encoding need be known. A phrase holding U+FFFD
 // (which also stands for bytes that do not decode) is matched by decoding the text instead.
+//
+// In UTF-8 a few letters have forms of another length than the letter itself (K and ſ for k and
+// s, ᲀ for в, ẞ for ß). The pattern holds the forms of the letter's own length; a text that
+// holds one of the others anywhere is matched by decoding it. Such texts are rare, and looking for
+// the other forms' first bytes costs little beside the pattern's own search.
 class Phrase {
 public:
     explicit Phrase(std::string_view utf8) {
-        size_t pos = 0;
-        while (pos < utf8.size()) {
-            const char32_t cp = NextTextChar(utf8, pos, TextEncoding::Utf8);
-            if (cp == 0 || cp == '\r' || cp == '\n') {
-                folded_.clear();
-                return;  // a text holds no NUL, and no match crosses a line end
-            }
-            folded_.push_back(FoldForSearch(cp));
+        std::u32string characters;
+        characters.reserve(utf8.size());
+        for (size_t pos = 0; pos < utf8.size();) {
+            characters.push_back(NextTextChar(utf8, pos, TextEncoding::Utf8));
         }
+        folded_ = FoldPhrase(characters);
         if (folded_.empty()) {
             return;
         }
@@ -192,23 +204,24 @@ public:
         bool in1251 = true;
         for (size_t i = 0; i < folded_.size(); ++i) {
             const char32_t folded = folded_[i];
-            // The small letters read as `folded` (ё as well as е) and their capitals: FoldCase
-            // lowers by 0x20 or 0x50, and the letters it joins share one UTF-8 length.
-            const std::u32string_view lowers = folded == kSmallYe
-                                                   ? std::u32string_view(U"\u0435\u0451")
-                                                   : std::u32string_view(&folded, 1);
-            for (const char32_t lower : lowers) {
-                for (const char32_t shift : {0, 0x20, 0x50}) {
-                    const char32_t cp = lower - shift;
-                    if (cp <= lower && FoldForSearch(cp) == folded) {
-                        char form[4];
-                        utf8Units[i].Add(form, PutUtf8(cp, form));
-                    }
+            char own[4];
+            const size_t length = PutUtf8(folded, own);
+            size_t widest = length;
+            const LetterForms letter = FormsOfLetter(folded);
+            for (const char32_t cp : letter.All()) {
+                char form[4];
+                const size_t size = PutUtf8(cp, form);
+                if (size == length) {
+                    utf8Units[i].Add(form, size);
+                } else {
+                    AddOtherLength(std::string_view(form, size));
+                    widest = std::max(widest, size);
                 }
             }
+            widestUtf8_ += widest;
             for (int byte = 1; byte < 256; ++byte) {
                 const auto b = static_cast<unsigned char>(byte);
-                if (FoldForSearch(DecodeCp1251(b)) == folded) {
+                if (FoldLetter(DecodeCp1251(b)) == folded) {
                     if (cp1251Units[i].forms == Unit::kMaxForms) {
                         decode_ = true;  // more forms than a unit holds: left to decoding
                         break;
@@ -229,14 +242,18 @@ public:
     }
 
     bool MatchesNothing() const { return folded_.empty(); }
-    bool NeedsEncoding() const { return !ascii_; }
+    // False when a match is the same bytes in either encoding: ASCII letters with no other forms.
+    bool NeedsEncoding() const { return !ascii_ || !otherLengths_.empty(); }
 
     // The most bytes one match spans in a text of `encoding`.
     size_t MaxBytes(TextEncoding encoding) const {
         if (decode_) {
             return folded_.size() * (encoding == TextEncoding::Utf8 ? 4 : 1);
         }
-        return std::max<size_t>(PatternFor(encoding).Length(), 1);
+        if (encoding == TextEncoding::Utf8) {
+            return std::max<size_t>(widestUtf8_, 1);
+        }
+        return std::max<size_t>(cp1251_.Length(), 1);
     }
 
     // Looks for a match starting in [from, limit) of `text`, whose encoding is known; a match may
@@ -252,17 +269,15 @@ public:
             }
             const char* const end =
                 text.data() + std::min(text.size(), limit + pattern.Length() - 1);
-            return pattern.Find(text.data() + from, end) != nullptr;
-        }
-        size_t pos = from;
-        while (pos < limit) {
-            if (DecodedMatchAt(text, pos, encoding)) {
+            if (pattern.Find(text.data() + from, end) != nullptr) {
                 return true;
             }
-            NextTextChar(text, pos, encoding);
+            if (encoding != TextEncoding::Utf8 ||
+                !HoldsOtherLength(text, from, std::min(text.size(), limit + widestUtf8_ - 1))) {
+                return false;
+            }
         }
-        resume = pos;
-        return false;
+        return DecodedFind(text, from, limit, encoding, resume);
     }
 
     // True when the text the user sees holds the phrase; `text` is cut at its first NUL.
@@ -271,10 +286,15 @@ public:
             return false;
         }
         size_t resume = 0;
-        if (!NeedsEncoding()) {
-            return FindIn(text, 0, text.size(), TextEncoding::Utf8, resume);
-        }
         const size_t bom = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+        if (ascii_) {
+            // ASCII forms read alike in either encoding; the others are UTF-8's alone.
+            if (utf8_.Find(text.data(), text.data() + text.size()) != nullptr) {
+                return true;
+            }
+            return HoldsOtherLength(text, 0, text.size()) && IsUtf8Text(text) &&
+                   DecodedFind(text, bom, text.size(), TextEncoding::Utf8, resume);
+        }
         if (decode_) {
             const TextEncoding encoding =
                 IsUtf8Text(text) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
@@ -298,9 +318,50 @@ private:
         return encoding == TextEncoding::Utf8 ? utf8_ : cp1251_;
     }
 
+    void AddOtherLength(std::string_view form) {
+        if (std::find(otherLengths_.begin(), otherLengths_.end(), form) == otherLengths_.end()) {
+            otherLengths_.emplace_back(form);
+        }
+        if (otherLeads_.find(form.front()) == std::string::npos) {
+            otherLeads_.push_back(form.front());
+        }
+    }
+
+    // True when [from, end) of `text` holds a UTF-8 form of another length than its letter's.
+    bool HoldsOtherLength(std::string_view text, size_t from, size_t end) const {
+        for (const char lead : otherLeads_) {
+            const char* p = text.data() + from;
+            const char* const stop = text.data() + end;
+            while ((p = static_cast<const char*>(
+                        std::memchr(p, lead, static_cast<size_t>(stop - p)))) != nullptr) {
+                const std::string_view rest(p, static_cast<size_t>(stop - p));
+                for (const std::string& form : otherLengths_) {
+                    if (rest.starts_with(form)) {
+                        return true;
+                    }
+                }
+                ++p;
+            }
+        }
+        return false;
+    }
+
+    bool DecodedFind(std::string_view text, size_t from, size_t limit, TextEncoding encoding,
+                     size_t& resume) const {
+        size_t pos = from;
+        while (pos < limit) {
+            if (DecodedMatchAt(text, pos, encoding)) {
+                return true;
+            }
+            NextTextChar(text, pos, encoding);
+        }
+        resume = pos;
+        return false;
+    }
+
     bool DecodedMatchAt(std::string_view text, size_t pos, TextEncoding encoding) const {
         for (const char32_t folded : folded_) {
-            if (pos >= text.size() || FoldForSearch(NextTextChar(text, pos, encoding)) != folded) {
+            if (pos >= text.size() || FoldLetter(NextTextChar(text, pos, encoding)) != folded) {
                 return false;
             }
         }
@@ -312,6 +373,10 @@ private:
     bool decode_ = false;
     Pattern utf8_;
     Pattern cp1251_;
+    size_t widestUtf8_ = 0;  // the bytes of the phrase with each letter in its widest UTF-8 form
+    // The UTF-8 forms of other lengths than their letters', and the bytes they start with.
+    std::vector<std::string> otherLengths_;
+    std::string otherLeads_;
 };
 
 }  // namespace varmelik::text_search

@@ -6,13 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "unicode_tables.h"
-
 namespace varmelik {
 namespace {
-
-constexpr char32_t kCyrillicE = 0x0435;   // е
-constexpr char32_t kCyrillicYo = 0x0451;  // ё
 
 bool IsCyrillicLetter(char32_t cp) {
     return cp >= 0x0400 && cp <= 0x04FF;
@@ -23,10 +18,7 @@ bool IsLatinLetter(char32_t cp) {
 }
 
 char32_t LooseFoldSlow(char32_t cp) {
-    cp = SimpleCaseFold(cp);
-    if (cp == kCyrillicYo) {
-        return kCyrillicE;
-    }
+    cp = FoldLetter(cp);
     return IsPunctuationOrBlank(cp) ? 0 : cp;
 }
 
@@ -209,30 +201,13 @@ Choices NonEmpty(const std::array<std::u32string_view, 3>& spellings) {
 
 }  // namespace
 
-char32_t SimpleCaseFold(char32_t cp) {
-    const auto& folds = unicode::kSimpleCaseFolding;
-    const auto found = std::lower_bound(
-        folds.begin(), folds.end(), cp,
-        [](const unicode::CaseFold& fold, char32_t value) { return fold.from < value; });
-    return found != folds.end() && found->from == cp ? found->to : cp;
-}
-
-bool IsPunctuationOrBlank(char32_t cp) {
-    const auto& ranges = unicode::kPunctuationAndBlanks;
-    const auto after = std::upper_bound(
-        ranges.begin(), ranges.end(), cp,
-        [](char32_t value, const unicode::CodeRange& range) { return value < range.first; });
-    return after != ranges.begin() && cp <= std::prev(after)->last;
-}
-
 char32_t LooseFold(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<unsigned char>(AsciiLooseFold()[cp]);
     }
-    // The basic Cyrillic block is all letters, which FoldCase lowers as the tables would.
+    // The basic Cyrillic block is all letters: nothing there is dropped.
     if (cp >= 0x0400 && cp <= 0x045F) {
-        const char32_t lower = FoldCase(cp);
-        return lower == kCyrillicYo ? kCyrillicE : lower;
+        return FoldLetter(cp);
     }
     return LooseFoldSlow(cp);
 }

@@ -12,18 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "letter_fold.h"
 #include "text_encoding.h"
 
 namespace varmelik {
 
-// Unicode's simple case folding of one code point, in every script.
-char32_t SimpleCaseFold(char32_t cp);
-
-// True for punctuation, blanks, control and format characters: what loose folding drops.
-bool IsPunctuationOrBlank(char32_t cp);
-
-// A code point as similar names compare it: case-folded, ё read as е; 0 for one that is dropped
-// (punctuation and blanks). Kept apart from the folding that orders the list.
+// A code point as similar names compare it: FoldLetter's letter (letter_fold.h); 0 for one that is
+// dropped (IsPunctuationOrBlank: punctuation, blanks, control and format characters).
 char32_t LooseFold(char32_t cp);
 
 // Appends a name's characters, decoded by `encoding` and loosely folded, as UTF-8.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "letter_fold.h"
+
 namespace varmelik {
 namespace {
 
@@ -270,22 +272,6 @@ size_t NameLength(std::string_view name, NameEncoding encoding) {
     return characters;
 }
 
-char32_t FoldCase(char32_t cp) {
-    if (cp >= 'A' && cp <= 'Z') {
-        return cp + ('a' - 'A');
-    }
-    if (cp >= 0x0410 && cp <= 0x042F) {
-        return cp + 0x20;
-    }
-    if (cp >= 0x0400 && cp <= 0x040F) {
-        return cp + 0x50;
-    }
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
-        return cp + 0x20;
-    }
-    return cp;
-}
-
 void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string& out) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -318,7 +304,7 @@ void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string&
             continue;
         }
         char utf8[4];
-        out.append(utf8, PutUtf8(FoldCase(NextNameChar(name, encoding, pos)), utf8));
+        out.append(utf8, PutUtf8(FoldLetter(NextNameChar(name, encoding, pos)), utf8));
     }
 }
 
@@ -448,7 +434,7 @@ std::optional<std::string> FoldedTypedText(std::string_view typed) {
     folded.reserve(typed.size());
     for (const char32_t cp : *characters) {
         char utf8[4];
-        folded.append(utf8, PutUtf8(FoldCase(cp), utf8));
+        folded.append(utf8, PutUtf8(FoldLetter(cp), utf8));
     }
     return folded;
 }

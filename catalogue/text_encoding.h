@@ -44,11 +44,8 @@ NameEncoding EncodingOfName(std::string_view name);
 // The number of characters of a name: code points for UTF-8, bytes for the 8-bit code pages.
 size_t NameLength(std::string_view name, NameEncoding encoding);
 
-// Lower case for Latin (Latin-1 included) and Cyrillic capitals; every other code point as it is.
-char32_t FoldCase(char32_t cp);
-
-// Appends the name's letters, decoded and case-folded, as UTF-8: byte order of two such keys is
-// the order of their code points, so keys compare as plain bytes.
+// Appends the name's letters, decoded and folded by FoldLetter (letter_fold.h), as UTF-8: byte
+// order of two such keys is the order of their code points, so keys compare as plain bytes.
 void AppendFoldedName(std::string_view name, NameEncoding encoding, std::string& out);
 
 // Decodes one UTF-8 sequence at `pos` and advances past it; false, without advancing, where no
@@ -117,8 +114,8 @@ std::optional<std::string> TypedTextIn(std::string_view typed, NameEncoding enco
 // decode.
 std::optional<std::u32string> DecodeTyped(std::string_view typed);
 
-// Typed text decoded and case-folded as AppendFoldedName folds names; std::nullopt when it does
-// not decode.
+// Typed text decoded and folded as AppendFoldedName folds names; std::nullopt when it does not
+// decode.
 std::optional<std::string> FoldedTypedText(std::string_view typed);
 
 }  // namespace varmelik

@@ -1,7 +1,8 @@
-// libFuzzer target for the search in every text: TextHoldsPhrase against a plain reference that
-// decodes the text itself (its own UTF-8 reader, glibc's iconv for Windows-1251), folds case (ё
-// as е) and looks for the phrase as a substring. A disagreement traps, so libFuzzer keeps the
-// input.
+// libFuzzer target for the search in every text and the find bar's: TextHoldsPhrase, and the
+// find bar's search in the shown lines, against a plain reference that decodes the text itself
+// (its own UTF-8 reader, glibc's iconv for Windows-1251), folds its letters with FoldLetter (case,
+// and ё as е) and looks for the phrase as a substring. A disagreement traps, so libFuzzer keeps
+// the input.
 //
 // Input: the first byte is the phrase's length (mod 16), then the phrase (UTF-8), then the text.
 
@@ -11,10 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "full_text.h"
+#include "letter_fold.h"
 
 namespace {
 
@@ -79,18 +82,39 @@ char32_t ReadCp1251(unsigned char byte) {
     return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
 }
 
-// Lower case, and ё (either case) as е.
+void AppendUtf16(char32_t cp, std::u16string& out) {
+    if (cp >= 0x10000) {
+        out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        cp = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+    }
+    out.push_back(static_cast<char16_t>(cp));
+}
+
+// Letters as the program defines them: case folded, ё as е.
 char32_t Fold(char32_t cp) {
-    const bool latin = cp >= 'A' && cp <= 'Z';
-    const bool latin1 = cp >= 0xC0 && cp <= 0xDE && cp != 0xD7;
-    const bool cyrillic = cp >= 0x410 && cp <= 0x42F;
-    if (cp == 0x401 || cp == 0x451) {
-        return 0x435;
+    return varmelik::FoldLetter(cp);
+}
+
+// True when the find bar's search finds the phrase in the shown text, line by line as a text
+// view holds it (UTF-16).
+bool FindBarFinds(const std::vector<char32_t>& shown, std::string_view phrase) {
+    std::u16string utf16Phrase;
+    for (size_t pos = 0; pos < phrase.size();) {
+        AppendUtf16(*ReadUtf8(phrase, pos), utf16Phrase);
     }
-    if (latin || latin1 || cyrillic) {
-        return cp + 0x20;
+    const varmelik::ShownTextPhrase finder(utf16Phrase);
+    std::u16string line;
+    for (size_t i = 0; i <= shown.size(); ++i) {
+        if (i == shown.size() || shown[i] == '\r' || shown[i] == '\n') {
+            if (finder.First(line, 0)) {
+                return true;
+            }
+            line.clear();
+        } else {
+            AppendUtf16(shown[i], line);
+        }
     }
-    return cp >= 0x400 && cp <= 0x40F ? cp + 0x50 : cp;
+    return false;
 }
 
 // The text as the viewer shows it: cut at the first NUL; UTF-8 after a byte-order mark or when it
@@ -144,14 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char32_t cp : wanted) {
         expected = expected && cp != 0 && cp != '\r' && cp != '\n';
     }
+    const std::vector<char32_t> shown = Shown(text);
     if (expected) {
-        std::vector<char32_t> shown = Shown(text);
-        for (char32_t& cp : shown) {
+        std::vector<char32_t> folded = shown;
+        for (char32_t& cp : folded) {
             cp = Fold(cp);
         }
         expected =
-            std::search(shown.begin(), shown.end(), wanted.begin(), wanted.end()) != shown.end();
+            std::search(folded.begin(), folded.end(), wanted.begin(), wanted.end()) != folded.end();
     }
     Check(varmelik::TextHoldsPhrase(text, phrase) == expected);
+    Check(FindBarFinds(shown, phrase) == expected);
     return 0;
 }

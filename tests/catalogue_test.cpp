@@ -266,6 +266,32 @@ TEST_F(CatalogueTest, EveryRebuildCountsTheMatchesIgnoringCaseAndListsThemOnRequ
     EXPECT_EQ(catalogue.EntryCount(), 0);
 }
 
+// The other-case offer reads letters as the search in every text does: case in every script, and
+// ё as е.
+TEST_F(CatalogueTest, TheOtherCaseOfferFoldsEveryLetterAndReadsYoAsYe) {
+    Section("Games");
+    for (const char* name :
+         {"Ґрати.txt", "ґрати 2.txt", "Ёжик.txt", "ежик 2.txt", "ΣΟΦΊΑ.txt", "Other.txt"}) {
+        Entry("Games", name);
+    }
+    struct Offer {
+        std::string typed;
+        std::vector<std::string> exact;
+        std::vector<std::string> folded;
+    };
+    for (const Offer& offer :
+         {Offer{"ґрати", {"ґрати 2.txt"}, {"ґрати 2.txt", "Ґрати.txt"}},
+          Offer{"ежик", {"ежик 2.txt"}, {"ежик 2.txt", "Ёжик.txt"}},
+          Offer{"ЁЖИК", {}, {"ежик 2.txt", "Ёжик.txt"}}, Offer{"σοφία", {}, {"ΣΟΦΊΑ.txt"}}}) {
+        const Listing exact = List(Query("Games", offer.typed));
+        EXPECT_EQ(ListingRows(exact), offer.exact) << offer.typed;
+        EXPECT_EQ(exact.foldedMatchCount, static_cast<int>(offer.folded.size())) << offer.typed;
+        const Listing folded = List(Query("Games", offer.typed, NameMatch::IgnoreCase));
+        EXPECT_EQ(ListingRows(folded), offer.folded) << offer.typed;
+        ExpectRowsMatchPaths(folded, catalogue);
+    }
+}
+
 TEST_F(CatalogueTest, SimilarNamesAreCountedThenListedByTheFirstFormThatFindsAny) {
     Section("Games");
     Section("Other");
@@ -695,8 +721,9 @@ TEST_F(CatalogueTest, ListingOrderIsTheNameOrderEvenWhereNamesShareLongPrefixes)
 #ifndef _WIN32
 // The listing order of names shaped like a real collection's: long shared prefixes, case
 // variants, names equal but for case, Cyrillic in UTF-8 and in Windows-1251 side by side. The rows
-// are in the order the program has always listed them; the files are written in reverse.
-TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
+// are in the order the program has always listed them, but for ё, which sits with е as Windows
+// lists it; the files are written in reverse.
+TEST_F(CatalogueTest, ListingOrderOfRealShapedNames) {
     const std::vector<std::string> ordered = {
         "123.txt",
         "[Hack] Mario.txt",
@@ -745,7 +772,10 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
         "\xC4\xC0\xCB\xDC\xCD\xCE\xC1\xCE\xC9\xD9\xC8\xCA\xC8.txt",  // ДАЛЬНОБОЙЩИКИ.txt in
                                                                      // Windows-1251
         "дальнобойщики.txt",
+        "\xA8\xE6.txt",  // Ёж.txt in Windows-1251
+        "Ёжик.txt",
         "Ежик.txt",
+        "ёжик.txt",
         "\xC6\xF3\xEA.txt",  // Жук.txt in Windows-1251
         "Жук.txt",
         // The literal is split so that the escape before "5" ends there.
@@ -753,10 +783,8 @@ TEST_F(CatalogueTest, ListingOrderOfRealShapedNamesStaysAsItWas) {
         "\xC8\xE3\xF0\xE0 \xB9"
         "5 \xAB\xD8\xE0\xF5\xEC\xE0\xF2\xFB\xBB.txt",  // Игра №5 «Шахматы».txt in Windows-1251
         "Яблоко.txt",
-        "\xFF\xE1\xEB\xEE\xEA\xEE.txt",  // яблоко.txt in Windows-1251
-        "\xA8\xE6.txt",                  // Ёж.txt in Windows-1251
-        "Ёжик.txt",
-        "ёжик.txt",
+        // яблоко.txt in Windows-1251
+        "\xFF\xE1\xEB\xEE\xEA\xEE.txt",
     };
     Section("Games");
     // Written last to first, so that the order listed is not the order written.

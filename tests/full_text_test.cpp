@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "database_builder.h"
 #include "entry_text.h"
+#include "letter_fold.h"
+#include "phrase_match.h"
 #include "temp_folder.h"
 #include "text_encoding.h"
 
@@ -44,11 +49,17 @@ bool ShownTextHolds(std::string_view bytes, std::string_view phrase) {
         }
         wanted.push_back(static_cast<char16_t>(cp));
     }
+    // Letters as FoldLetter reads them; a character and its fold have the same UTF-16 length.
     for (std::u16string* s : {&shown, &wanted}) {
-        for (char16_t& unit : *s) {
-            unit = static_cast<char16_t>(FoldCase(unit));
-            if (unit == u'\u0451') {
-                unit = u'\u0435';
+        for (size_t i = 0; i < s->size(); ++i) {
+            const char16_t unit = (*s)[i];
+            if (unit < 0xD800 || unit > 0xDFFF) {
+                (*s)[i] = static_cast<char16_t>(FoldLetter(unit));
+            } else if (unit <= 0xDBFF && i + 1 < s->size()) {
+                const char32_t folded =
+                    FoldLetter(0x10000 + ((unit - 0xD800) << 10) + ((*s)[i + 1] - 0xDC00));
+                (*s)[i] = static_cast<char16_t>(0xD800 + ((folded - 0x10000) >> 10));
+                (*s)[++i] = static_cast<char16_t>(0xDC00 + ((folded - 0x10000) & 0x3FF));
             }
         }
     }
@@ -258,8 +269,19 @@ TEST_F(FullTextDatabase, CancelFromAnotherThreadStopsTheScan) {
 // and from files read in steps smaller than the texts.
 TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
     // The first kUtf8Safe pieces keep a text valid UTF-8, so that half the texts read as UTF-8.
-    constexpr size_t kUtf8Safe = 20;
-    const std::vector<std::string> pieces = {"a",
+    // Among them are letters whose other forms are longer in UTF-8: K (Kelvin) and ſ for k and s,
+    // ᲀ for в, ẞ for ß.
+    constexpr size_t kUtf8Safe = 29;
+    const std::vector<std::string> pieces = {"k",
+                                             "\xE2\x84\xAA",
+                                             "s",
+                                             "\xC5\xBF",
+                                             "\xE1\xB2\x80",
+                                             "\xC3\x9F",
+                                             "\xE1\xBA\x9E",
+                                             "\xD2\x90",
+                                             "\xD2\x91",
+                                             "a",
                                              "A",
                                              "b",
                                              "B",
@@ -296,7 +318,9 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
         "\xC3\x89"
         "a",
         "\xEF\xBF\xBD", "a\xEF\xBF\xBD", "\xF0\x9F\x8E\xAE", "\xD1\x80\xD0\x82", "\xD0\xB2 ", "b\r",
-        "\n", "\xD0\xB5", "\xD0\x81\xD0\xB2\xD0\x95", "\xD0\x95\xEF\xBF\xBD"};
+        "\n", "\xD0\xB5", "\xD0\x81\xD0\xB2\xD0\x95", "\xD0\x95\xEF\xBF\xBD", "k", "sK", "as",
+        "\xC5\xBF", "\xD0\x92\xD0\xB2", "a\xE1\xB2\x80", "\xE1\xBA\x9E\xC3\x9F", "\xD2\x90",
+        "\xD2\x91\xD0\xB2"};
     std::mt19937 random(20240613);
     test_support::TempFolder temp;
     const std::string root = temp / "files";
@@ -329,6 +353,77 @@ TEST(FullTextAgreement, WithTheShownTextOnRandomTexts) {
         FullTextControl control;
         const FullTextResult result = FindTextInEntries(root, entries, phrase, control, {2, 1});
         EXPECT_EQ(result.matches, shown) << "read in steps, phrase " << phrase;
+    }
+}
+
+std::string CodePoint(char32_t cp) {
+    std::ostringstream name;
+    name << "U+" << std::hex << std::uppercase << static_cast<uint32_t>(cp);
+    return name.str();
+}
+
+// Every letter of Unicode that has other forms, and every character of Windows-1251, as a phrase:
+// a text holds it exactly when it holds one of its forms, in UTF-8 and in Windows-1251 alike.
+TEST(FullTextLetters, EveryFormOfEveryLetterAndNoOtherCharacter) {
+    const auto utf8 = [](char32_t cp) {
+        char bytes[4];
+        return std::string(bytes, PutUtf8(cp, bytes));
+    };
+    std::set<char32_t> letters;
+    for (char32_t cp = 0x20; cp <= 0x10FFFF; ++cp) {
+        if (const char32_t folded = FoldLetter(cp); folded != cp) {
+            letters.insert({cp, folded});
+        }
+    }
+    std::map<char32_t, std::string> bytesOf;  // what Windows-1251 writes, by the letter read
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+        const char32_t cp = DecodeCp1251(static_cast<unsigned char>(byte));
+        letters.insert(cp);
+        bytesOf[FoldLetter(cp)].push_back(static_cast<char>(byte));
+    }
+    std::map<char32_t, std::vector<char32_t>> byFold;
+    for (const char32_t letter : letters) {
+        byFold[FoldLetter(letter)].push_back(letter);
+    }
+    // Every character on a line of its own, in both encodings, the forms of each letter on lines
+    // next to each other: the rest is what a phrase must not find.
+    std::string lines;
+    std::string lines1251;
+    std::map<char32_t, std::pair<size_t, size_t>> where;
+    std::map<char32_t, std::pair<size_t, size_t>> where1251;
+    for (const auto& [folded, forms] : byFold) {
+        const size_t start = lines.size();
+        for (const char32_t form : forms) {
+            lines += utf8(form) + "\n";
+        }
+        where[folded] = {start, lines.size()};
+        const size_t start1251 = lines1251.size();
+        for (const char byte : bytesOf[folded]) {
+            lines1251 += std::string(1, byte) + "\n";
+        }
+        where1251[folded] = {start1251, lines1251.size()};
+    }
+    const auto holdsOutside = [](const text_search::Phrase& phrase, std::string_view text,
+                                 std::pair<size_t, size_t> inside) {
+        return phrase.HoldsIn(text.substr(0, inside.first)) ||
+               phrase.HoldsIn(text.substr(inside.second));
+    };
+    for (const auto& [folded, forms] : byFold) {
+        for (const char32_t letter : forms) {
+            const text_search::Phrase phrase(utf8(letter));
+            for (const char32_t form : forms) {
+                EXPECT_TRUE(phrase.HoldsIn(utf8(form)))
+                    << CodePoint(letter) << " finds " << CodePoint(form);
+            }
+            for (const char byte : bytesOf[folded]) {
+                EXPECT_TRUE(phrase.HoldsIn(std::string(1, byte)))
+                    << CodePoint(letter) << " finds Windows-1251 "
+                    << CodePoint(static_cast<unsigned char>(byte));
+            }
+            EXPECT_FALSE(holdsOutside(phrase, lines, where[folded])) << CodePoint(letter);
+            EXPECT_FALSE(holdsOutside(phrase, lines1251, where1251[folded]))
+                << CodePoint(letter) << " in Windows-1251";
+        }
     }
 }
 

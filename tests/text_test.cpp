@@ -39,7 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // The same words in Windows-1251.
                       OrderCase{"CyrillicCp1251IgnoresCase", "\xE1\xEE\xF0\xFC", "\xDF\xE1\xEB"},
                       OrderCase{"Cp1251AndUtf8Agree", "\xE1\xEE\xF0\xFC",
-                                "\xD0\xAF\xD0\xB1\xD0\xBB"}),
+                                "\xD0\xAF\xD0\xB1\xD0\xBB"},
+                      // Ё sits with Е, as Windows lists it: "Ёжик в тумане" before "Ель" and
+                      // "Щенячий патруль", in UTF-8 and in Windows-1251.
+                      OrderCase{"YoBeforeTheLettersAfterYe", "Ёжик в тумане", "Ель"},
+                      OrderCase{"YoBeforeShcha", "Ёжик в тумане", "Щенячий патруль"},
+                      OrderCase{"SmallYoBeforeShcha", "ёжик", "Щенячий патруль"},
+                      OrderCase{"YoAfterTheLettersBeforeYe", "Дятел", "Ёжик"},
+                      OrderCase{"YoCp1251BeforeShcha", "\xA8\xE6\xE8\xEA", "\xD9\xE5\xED"},
+                      OrderCase{"YoCp1251BeforeYeUtf8", "\xA8\xE6\xE8\xEA", "Ель"},
+                      // Yo and Ye equal as letters: the bytes decide.
+                      OrderCase{"YoAndYeByTheirBytes", "Ёжик", "Ежик"},
+                      // Case is ignored in every script.
+                      OrderCase{"UkrainianGheIgnoresCase", "ґрати", "Ґудзик"},
+                      OrderCase{"GreekIgnoresCase", "αλφα", "Ωμέγα"},
+                      OrderCase{"LatinExtendedIgnoresCase", "ŋa", "Ŋb"}),
     test_support::CaseName());
 
 TEST(NameOrder, EqualOnlyForEqualBytes) {

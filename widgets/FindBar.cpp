@@ -5,34 +5,56 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "GameListView.h"
 #include "TextView.h"
+#include "full_text.h"
 
 namespace varmelik {
 
 namespace {
 
-// The term as the text is searched for it: letter case ignored and ё read as е, as the search in
-// every text reads them, so a game found there opens on its match.
-QRegularExpression TermPattern(const QString& term) {
-    const QString yeAndYo = QStringLiteral("еёЕЁ");
-    QString pattern;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < term.size(); ++i) {
-        if (yeAndYo.contains(term[i])) {
-            pattern += QRegularExpression::escape(QStringView(term).sliced(from, i - from));
-            pattern += u'[' + yeAndYo + u']';
-            from = i + 1;
+std::u16string_view Units(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<size_t>(text.size())};
+}
+
+// A match of ShownTextPhrase in `block`, selected.
+QTextCursor Selected(QTextDocument* document, const QTextBlock& block,
+                     const ShownTextPhrase::Match& match) {
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position() + static_cast<int>(match.start));
+    cursor.setPosition(block.position() + static_cast<int>(match.end), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// Forward, the first match of `phrase` that starts at or after `from`; backward, the last one that
+// starts before it. Letters are read as the search in every text reads them (the core's
+// ShownTextPhrase), so a game found there opens on its match. No match spans a line end.
+QTextCursor FindFrom(QTextDocument* document, const ShownTextPhrase& phrase, int from,
+                     bool backward) {
+    QTextBlock block = document->findBlock(from);
+    if (!block.isValid() && backward) {
+        block = document->lastBlock();
+    }
+    for (; block.isValid(); block = backward ? block.previous() : block.next()) {
+        const QString line = block.text();
+        const int offset = std::clamp(from - block.position(), 0, static_cast<int>(line.size()));
+        const std::optional<ShownTextPhrase::Match> match =
+            backward ? phrase.Last(Units(line), static_cast<size_t>(offset))
+                     : phrase.First(Units(line), static_cast<size_t>(offset));
+        if (match) {
+            return Selected(document, block, *match);
         }
     }
-    pattern += QRegularExpression::escape(QStringView(term).sliced(from));
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    return {};
 }
 
 // The mark under every match: amber, pale under dark text and deep under light text (a dark
@@ -191,15 +213,13 @@ void FindBar::Find(bool backward) {
         return;
     }
     QTextDocument* document = view_->document();
-    const QRegularExpression pattern = TermPattern(term);
-    const QTextDocument::FindFlags flags =
-        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    QTextCursor found = document->find(pattern, view_->textCursor(), flags);
+    const ShownTextPhrase phrase(Units(term));
+    const QTextCursor cursor = view_->textCursor();
+    QTextCursor found = FindFrom(
+        document, phrase, backward ? cursor.selectionStart() : cursor.selectionEnd(), backward);
     if (found.isNull()) {
         // Wrap around to the other end.
-        QTextCursor from(document);
-        from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-        found = document->find(pattern, from, flags);
+        found = FindFrom(document, phrase, backward ? document->characterCount() : 0, backward);
     }
     if (found.isNull()) {
         status_->setText(tr("не найдено"));
@@ -212,21 +232,27 @@ void FindBar::Find(bool backward) {
     view_->ensureCursorVisible();
     if (highlighted_ != term) {
         highlighted_ = term;
-        Highlight(pattern);
+        Highlight(phrase);
     }
 }
 
-void FindBar::Highlight(const QRegularExpression& pattern) {
+void FindBar::Highlight(const ShownTextPhrase& phrase) {
     QList<QTextEdit::ExtraSelection> selections;
     QTextCharFormat format;
     format.setBackground(MarkColour(view_->palette()));
-    QTextCursor cursor(view_->document());
-    while (selections.size() < kMaxHighlights) {
-        cursor = view_->document()->find(pattern, cursor);
-        if (cursor.isNull()) {
-            break;
+    QTextDocument* document = view_->document();
+    for (QTextBlock block = document->begin();
+         block.isValid() && selections.size() < kMaxHighlights; block = block.next()) {
+        const QString line = block.text();
+        size_t from = 0;
+        while (selections.size() < kMaxHighlights) {
+            const std::optional<ShownTextPhrase::Match> match = phrase.First(Units(line), from);
+            if (!match) {
+                break;
+            }
+            selections.append({Selected(document, block, *match), format});
+            from = match->end;
         }
-        selections.append({cursor, format});
     }
     view_->setExtraSelections(selections);
 }

@@ -6,19 +6,20 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QRegularExpression;
 
 namespace varmelik {
 
+class ShownTextPhrase;
 class TextView;
 
 // Find in a read-only text view: next and previous match with wrap-around, the first
-// kMaxHighlights matches of the text highlighted, "не найдено" when there is none. Letter case is
-// ignored and ё is read as е, as readers expect and as the search in every text reads them. While
-// the bar is open, the view keeps the strip under it free, so a match is never hidden behind the
-// bar. With "Во всех играх" checked, Enter asks for the phrase in every listed game's text instead
-// (EverywhereRequested); F3 still finds within the text. The bar floats over the view's bottom
-// right corner and follows it when the view moves. It starts closed, at the size its form gives it.
+// kMaxHighlights matches of the text highlighted, "не найдено" when there is none. Letters are read
+// as the search in every text reads them (case ignored in every script, ё as е), through the core.
+// While the bar is open, the view keeps the strip under it free, so a match is never hidden behind
+// the bar. With "Во всех играх" checked, Enter asks for the phrase in every listed game's text
+// instead (EverywhereRequested); F3 still finds within the text. The bar floats over the view's
+// bottom right corner and follows it when the view moves. It starts closed, at the size its form
+// gives it.
 class FindBar final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindBar)
@@ -55,7 +56,7 @@ protected:
 private:
     void Find(bool backward);
     void Place();
-    void Highlight(const QRegularExpression& pattern);
+    void Highlight(const ShownTextPhrase& phrase);
 
     QLineEdit* edit_;
     QCheckBox* everywhere_;

@@ -13,9 +13,50 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "MainWindow.h"
 #include "Startup.h"
 #include "gui_support.h"
+#include "phrase_match.h"
+#include "text_encoding.h"
+
+// Which of many texts the search in every text finds a phrase in, each text alone: in groups of
+// texts, one per line, first, as most groups hold nothing.
+class Holding {
+public:
+    explicit Holding(const std::vector<std::string>& texts) : texts_(texts) {
+        for (size_t first = 0; first < texts.size(); first += kGroup) {
+            std::string group;
+            for (size_t i = first; i < std::min(texts.size(), first + kGroup); ++i) {
+                group += texts[i] + '\n';
+            }
+            groups_.push_back(std::move(group));
+        }
+    }
+
+    std::vector<bool> Of(const varmelik::text_search::Phrase& phrase) const {
+        std::vector<bool> holds(texts_.size());
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            if (!phrase.HoldsIn(groups_[g])) {
+                continue;
+            }
+            for (size_t i = g * kGroup; i < std::min(texts_.size(), (g + 1) * kGroup); ++i) {
+                holds[i] = phrase.HoldsIn(texts_[i]);
+            }
+        }
+        return holds;
+    }
+
+private:
+    static constexpr size_t kGroup = 64;
+    const std::vector<std::string>& texts_;
+    std::vector<std::string> groups_;
+};
 
 // Reading comfort and keyboard flow of the main window.
 class ComfortTest final : public QObject, public varmelik::test_support::MainWindowFixture {
@@ -201,6 +242,68 @@ private slots:
             highlighted << selection.cursor.selectedText();
         }
         QCOMPARE(highlighted, marked);
+    }
+
+    // Every letter that has another case in Unicode, and every character of Windows-1251, typed
+    // into the bar over a line holding all of them: the bar marks what the search in every text
+    // finds in each of them alone, as UTF-8 and (where it can be written so) as Windows-1251.
+    void findBarAndTheSearchInEveryTextAgreeOnEveryLetter() {
+        std::set<char32_t> letters;
+        for (char32_t cp = 0x20; cp <= 0x10FFFF; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF) {
+                continue;
+            }
+            for (const char32_t other : {QChar::toCaseFolded(cp), QChar::toLower(cp),
+                                         QChar::toUpper(cp), QChar::toTitleCase(cp)}) {
+                if (other != cp) {
+                    letters.insert({cp, other});
+                }
+            }
+        }
+        std::map<char32_t, char> in1251;
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const char32_t cp = varmelik::DecodeCp1251(static_cast<unsigned char>(byte));
+            letters.insert(cp);
+            in1251.emplace(cp, static_cast<char>(byte));
+        }
+        const auto shown = [](char32_t cp) { return QString::fromUcs4(&cp, 1); };
+        QString line;
+        std::vector<std::string> utf8;
+        std::vector<std::string> cp1251;  // empty where Windows-1251 cannot write the letter
+        for (const char32_t letter : letters) {
+            line += shown(letter) + u'\t';
+            utf8.push_back(shown(letter).toStdString());
+            const auto byte = in1251.find(letter);
+            cp1251.push_back(byte == in1251.end() ? std::string() : std::string(1, byte->second));
+        }
+        Memo()->setPlainText(line);
+        Press(QKeySequence::Find);
+        QLineEdit* edit = Find<QLineEdit>("findEdit");
+        const Holding holdingUtf8(utf8);
+        const Holding holding1251(cp1251);
+        for (const char32_t letter : letters) {
+            const varmelik::text_search::Phrase search(shown(letter).toStdString());
+            const std::vector<bool> asUtf8 = holdingUtf8.Of(search);
+            const std::vector<bool> as1251 = holding1251.Of(search);
+            QStringList found;
+            size_t i = 0;
+            for (const char32_t text : letters) {
+                if (!cp1251[i].empty() && as1251[i] != asUtf8[i]) {
+                    QFAIL(qPrintable(QStringLiteral("%1 in %2 read as Windows-1251")
+                                         .arg(shown(letter), shown(text))));
+                }
+                if (asUtf8[i++]) {
+                    found << shown(text);
+                }
+            }
+            edit->setText(shown(letter));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QStringList marked;
+            for (const QTextEdit::ExtraSelection& selection : Memo()->extraSelections()) {
+                marked << selection.cursor.selectedText();
+            }
+            QCOMPARE(marked, found);
+        }
     }
 
     void findBarNeverCoversTheMatch_data() {
