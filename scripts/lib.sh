@@ -22,6 +22,8 @@
 #   mingw_runtime_dir        the folder of MinGW's runtime DLLs (libstdc++-6.dll and the rest)
 #   qt_for_windows           prints the prefix of Qt for Windows, building it the first time
 #   mingw_gtest              prints the prefix of GoogleTest for Windows, building it once
+#   mingw_expat              prints the prefix of expat for Windows, building it once
+#   add_deb_src              a deb-src entry for the system's archive, so apt-get source works
 #   configure_windows_build FOLDER QT GTEST  the Windows build the program and its tests share
 
 # shellcheck disable=SC2034  # repo, jobs, triple and processor are for the sourcing scripts
@@ -145,12 +147,37 @@ qt_for_windows() { "$repo/scripts/windows-qt.sh"; }
 
 mingw_gtest() { "$repo/scripts/windows-gtest.sh" "${VARMELIK_BUILD_DIR:-$repo/build}"; }
 
+mingw_expat() { "$repo/scripts/windows-expat.sh"; }
+
 # configure_windows_build FOLDER QT_PREFIX GTEST_PREFIX: the Release build of the whole tree for
 # Windows, tests and start-up probes included, that the program and the Windows tests share. The
-# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process.
+# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process. Expat is
+# linked in statically (mingw_expat).
 configure_windows_build() {
+    local expat
+    expat=$(mingw_expat) || die "expat for Windows could not be built"
     cmake -S "$repo" -B "$1" -G Ninja --toolchain "$repo/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVARMELIK_MINGW_STATIC_RUNTIME=OFF -DVARMELIK_WERROR=ON \
-        -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=ON -DCMAKE_FIND_ROOT_PATH="$2;$3" \
+        -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=ON \
+        -DCMAKE_FIND_ROOT_PATH="$2;$3;$expat" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+}
+
+# Makes apt-get source work: a deb-src entry for the archive, suite and key of the first
+# binary entry the system has (apt refuses one source with two different keys).
+add_deb_src() {
+    local as_root="" list=/etc/apt/sources.list.d/varmelik-deb-src
+    [[ $(id -u) -eq 0 ]] || as_root=sudo
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        # The first stanza, its Types made deb-src.
+        awk 'NF == 0 { exit } /^Types:/ { print "Types: deb-src"; next } { print }' \
+            /etc/apt/sources.list.d/debian.sources | $as_root tee "$list.sources" >/dev/null
+        echo "Added $list.sources:"
+        cat "$list.sources"
+    else
+        grep -m 1 '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            $as_root tee "$list.list" >/dev/null
+        echo "Added $list.list: $(cat "$list.list")"
+    fi
+    $as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
 }

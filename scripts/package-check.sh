@@ -26,7 +26,7 @@ apt_update_once() {
 }
 
 "$repo/tools/install-packages" cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools \
-    dpkg-dev file desktop-file-utils appstream \
+    libexpat1-dev dpkg-dev file desktop-file-utils appstream \
     xvfb xauth x11-utils imagemagick inotify-tools
 
 step "configure and build ($build)"

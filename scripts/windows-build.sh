@@ -111,8 +111,10 @@ find "$app_dir" -name '*.dll' -exec "$triple-strip" --strip-unneeded {} +
 cp -r "$repo/sample/files" "$app_dir/files"
 
 licenses=$app_dir/licenses
-mkdir -p "$licenses/Qt" "$licenses/MinGW-w64"
+mkdir -p "$licenses/Qt" "$licenses/MinGW-w64" "$licenses/expat"
 cp -r "$qt_cache/licenses/." "$licenses/Qt/"
+# Linked into the program (scripts/windows-expat.sh).
+cp "$(mingw_expat)/licenses/COPYING" "$licenses/expat/COPYING.txt"
 cp /usr/share/doc/qt6-translations-l10n/copyright "$licenses/Qt/qttranslations-copyright.txt"
 # libgcc and libstdc++ (GPL 3 with the GCC Runtime Library Exception, quoted in the first file),
 # winpthreads (in the second).

@@ -20,25 +20,6 @@ exec 3>&1 1>&2
 "$repo/tools/install-packages" cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 
-# Makes apt-get source work: a deb-src entry for the archive, suite and key of the first
-# binary entry the system has (apt refuses one source with two different keys).
-add_deb_src() {
-    local as_root="" list=/etc/apt/sources.list.d/varmelik-deb-src
-    [[ $(id -u) -eq 0 ]] || as_root=sudo
-    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-        # The first stanza, its Types made deb-src.
-        awk 'NF == 0 { exit } /^Types:/ { print "Types: deb-src"; next } { print }' \
-            /etc/apt/sources.list.d/debian.sources | $as_root tee "$list.sources" >/dev/null
-        echo "Added $list.sources:"
-        cat "$list.sources"
-    else
-        grep -m 1 '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            $as_root tee "$list.list" >/dev/null
-        echo "Added $list.list: $(cat "$list.list")"
-    fi
-    $as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-}
-
 # The target Qt must be the host tools' version: Debian's source of the installed qt6-base-dev.
 qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
