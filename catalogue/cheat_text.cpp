@@ -145,6 +145,21 @@ bool IsHexOfLength(std::string_view token, size_t length) {
     return true;
 }
 
+// Where the token from `pos` ends: at the next "+" or ";", not the ";" that ends an entity.
+size_t NextSeparator(std::string_view code, size_t pos) {
+    while (pos < code.size()) {
+        char32_t cp = 0;
+        if (code[pos] == '&' && NextEntity(code, pos, cp)) {
+            continue;
+        }
+        if (code[pos] == '+' || code[pos] == ';') {
+            return pos;
+        }
+        ++pos;
+    }
+    return code.size();
+}
+
 constexpr std::string_view kLiteralLineBreak = "\\n";
 
 // The code with each literal "\n" made a line break.
@@ -247,8 +262,7 @@ std::string CheatCodeText(std::string_view code, CheatFormat format, CheatPlatfo
         };
         size_t pos = 0;
         while (pos <= stretch.size()) {
-            size_t end = stretch.find_first_of("+;", pos);
-            end = end == std::string_view::npos ? stretch.size() : end;
+            const size_t end = NextSeparator(stretch, pos);
             const std::string_view token = cheat_reading::Trim(stretch.substr(pos, end - pos));
             pos = end + 1;
             if (token.empty()) {

@@ -171,7 +171,9 @@ private:
         const XML_Index at = XML_GetCurrentByteIndex(parser_);
         return at < 0 ? 0 : static_cast<size_t>(at);
     }
-    size_t HereLine() const { return static_cast<size_t>(XML_GetCurrentLineNumber(parser_)); }
+    size_t HereLine() const {
+        return std::max<size_t>(static_cast<size_t>(XML_GetCurrentLineNumber(parser_)), 1);
+    }
 
     void Report(CheatProblem problem) {
         const size_t begin = Here();
@@ -528,7 +530,7 @@ void ReadXmlCheats(std::string_view text, CheatFile& file) {
         // is not listed.
         const XML_Index at = XML_GetCurrentByteIndex(parser);
         size_t begin = at < 0 ? text.size() : std::min(static_cast<size_t>(at), text.size());
-        size_t line = static_cast<size_t>(XML_GetCurrentLineNumber(parser));
+        size_t line = std::max<size_t>(static_cast<size_t>(XML_GetCurrentLineNumber(parser)), 1);
         if (reader.InCheat()) {
             begin = reader.CheatBegin();
             line = reader.CheatLine();

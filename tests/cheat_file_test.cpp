@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,185 @@ TEST(CheatFileTest, EveryTextOfTheShippedDatabaseStaysText) {
         EXPECT_EQ(ReadCheatFile(*entry.text).format, CheatFormat::None)
             << catalogue.EntryPaths()[static_cast<size_t>(row)];
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input: what could be read is returned, the rest said to be unread; nothing crashes, hangs
+// or grows past the file's size.
+
+// What holds for whatever a file held: the parts not read lie inside it, in order, and are
+// bounded; every line of a line format's code is a line of the file.
+void ExpectSound(const CheatFile& file, std::string_view bytes) {
+    EXPECT_LE(file.unread.size(), kMostUnreadParts);
+    EXPECT_LE(file.cheats.size(), kMostCheats + 1);
+    size_t lastBegin = 0;
+    for (const UnreadPart& part : file.unread) {
+        EXPECT_LE(part.begin, part.end);
+        EXPECT_LE(part.end, bytes.size());
+        EXPECT_LE(part.firstLine, part.lastLine);
+        EXPECT_GE(part.begin, lastBegin);
+        lastBegin = part.begin;
+    }
+    if (file.format == CheatFormat::Nestopia || file.format == CheatFormat::Mame) {
+        return;  // XML texts are what expat made of them
+    }
+    for (const Cheat& cheat : file.cheats) {
+        for (const std::string_view text :
+             {std::string_view(cheat.name), std::string_view(cheat.code)}) {
+            size_t pos = 0;
+            while (pos <= text.size()) {
+                const size_t end = std::min(text.find('\n', pos), text.size());
+                EXPECT_NE(bytes.find(text.substr(pos, end - pos)), std::string_view::npos)
+                    << text.substr(pos, end - pos);
+                pos = end + 1;
+            }
+        }
+    }
+}
+
+struct BadCase {
+    std::string name;
+    std::string bytes;
+    CheatFormat format;
+    size_t cheats;
+    std::optional<CheatProblem> problem = std::nullopt;  // among the parts not read
+};
+
+void PrintTo(const BadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BadInputTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInputTest, ReadsWhatItCanAndSaysTheRest) {
+    const BadCase& row = GetParam();
+    const CheatFile file = ReadCheatFile(row.bytes);
+    EXPECT_EQ(file.format, row.format);
+    EXPECT_EQ(file.cheats.size(), row.cheats);
+    if (row.problem) {
+        const std::vector<Problem> problems = ProblemsOf(file);
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&](const Problem& p) { return p.problem == *row.problem; }));
+    }
+    ExpectSound(file, row.bytes);
+}
+
+std::string Repeated(std::string_view piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) {
+        text.append(piece);
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, BadInputTest,
+    ::testing::Values(
+        BadCase{"UnclosedQuoteToTheEnd",
+                "cheat0_desc = \"A\"\ncheat0_code = \"1\"\ncheat1_desc = \"B\"\ncheat1_code = \"" +
+                    std::string(100000, '8'),
+                CheatFormat::RetroArch, 2, CheatProblem::UnclosedQuote},
+        BadCase{"KeysOutOfOrderAndRepeated",
+                "cheat5_code = \"5\"\ncheat2_desc = \"Two\"\ncheat5_desc = \"Five\"\n"
+                "cheat5_desc = \"Again\"\ncheat2_code = \"2\"\ncheat5_code = \"6\"\ncheats = 1\n"
+                "cheat2_code = \"3\"\n",
+                CheatFormat::RetroArch, 2, CheatProblem::RepeatedKey},
+        BadCase{"IndexesFarPastAMillion",
+                "cheat1000000000000000000_desc = A\ncheat1000000000000000000_code = 1\n"
+                "cheat18446744073709551615_desc = B\ncheat18446744073709551615_code = 2\n"
+                "cheat18446744073709551616_desc = C\n",
+                CheatFormat::RetroArch, 2, CheatProblem::BadIndex},
+        BadCase{"CodeOf15000Characters",
+                "cheat0_desc = \"Long\"\ncheat0_code = \"" + Repeated("80012345+", 1666) + "00\"\n",
+                CheatFormat::RetroArch, 1},
+        BadCase{"NulBytesEndTheText",
+                "cheat0_desc = A\ncheat0_code = 1\n\0cheat1_desc = B\ncheat1_code = 2\n"s,
+                CheatFormat::RetroArch, 1, CheatProblem::AfterNul},
+        BadCase{"NulInsideAValue", "cheat0_desc = \"A\0B\"\ncheat0_code = 1\n"s, CheatFormat::None,
+                0},
+        BadCase{"InvalidUtf8KeptAsBytes",
+                "cheat0_desc = \"\xC3\x28\xFF\xFE\"\ncheat0_code = \"\xE2\x82\"\n",
+                CheatFormat::RetroArch, 1},
+        BadCase{"LoneCrLineEnds", "cheat0_desc = A\rcheat0_code = 1\rcheat1_desc = B\r",
+                CheatFormat::RetroArch, 2},
+        BadCase{"BinaryAfterAGoodStart",
+                "cheat0_desc = A\ncheat0_code = 1\n\x01\x02\xFF=\x7F\"\n\xEF\xBF\xBD\n",
+                CheatFormat::RetroArch, 1, CheatProblem::NotOfTheFormat},
+        BadCase{"ManyProblemsAreBounded",
+                "cheat0_desc = A\ncheat0_code = 1\n" + Repeated("junk\ncheat0_desc = B\n", 30000),
+                CheatFormat::RetroArch, 1, CheatProblem::TooManyProblems},
+        BadCase{"XmlNotWellFormed",
+                "<cheats><cheat><genie>A</genie><description>A</description></cheat>"
+                "<cheat><genie>B</genie><descr",
+                CheatFormat::Nestopia, 1, CheatProblem::BadXml},
+        BadCase{"XmlMismatchedTags",
+                "<mamecheat><cheat desc=\"A\"><script><action>x</action></script></cheat>"
+                "<cheat desc=\"B\"><script></cheat></mamecheat>",
+                CheatFormat::Mame, 1, CheatProblem::BadXml},
+        BadCase{"XmlEntityDeclarationsAreNotExpanded",
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE cheats [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n]>\n"
+                "<cheats><cheat><genie>&d;&d;&d;&d;</genie><description>x</description></cheat>"
+                "</cheats>",
+                CheatFormat::None, 0},
+        BadCase{"XmlDeepNesting",
+                "<mamecheat><cheat desc=\"A\"><script><action>x</action></script></cheat>" +
+                    Repeated("<a>", 100000),
+                CheatFormat::Mame, 1, CheatProblem::UnknownElement},
+        BadCase{"XmlUnknownEncoding",
+                "<?xml version=\"1.0\" encoding=\"x-unheard-of\"?><cheats><cheat><genie>A</genie>"
+                "</cheat></cheats>",
+                CheatFormat::None, 0},
+        BadCase{"XmlInvalidUtf8AfterDeclaringIt",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cheats><cheat><genie>A</genie>"
+                "<description>A</description></cheat><cheat><genie>\xFF</genie></cheat></cheats>",
+                CheatFormat::Nestopia, 1, CheatProblem::BadXml},
+        BadCase{"EntitiesThatDoNotEndAreKept",
+                "cheat0_desc = \"Max &quot money &#\"\ncheat0_code = \"&#x41&#9999999999;\"\n",
+                CheatFormat::RetroArch, 1},
+        BadCase{"PnachPatchesEverywhere",
+                "[A]\npatch=\n[\n]\n[\\\\\\]\npatch=1\n" + Repeated("=\n", 1000),
+                CheatFormat::Pnach, 2, CheatProblem::UnclosedSection},
+        BadCase{"CwCheatTagsWithoutText", "_S\n_G\n_C0\n_L\n_M\n_C9\n_Cx\n_\n",
+                CheatFormat::CwCheat, 2, CheatProblem::NotOfTheFormat},
+        BadCase{"DolphinSectionsUnclosed", "[Gecko\n[Gecko]\n$A [\n*\n$B ]\n04 05\n[ActionReplay",
+                CheatFormat::Dolphin, 2, CheatProblem::UnclosedSection}),
+    test_support::CaseName());
+
+// A file of 100 MB written here: real-shaped cheats, some with bad lines between them.
+TEST(CheatFileTest, HugeFilesAreReadWhole) {
+    constexpr size_t kBytes = size_t{100} << 20;
+    std::string text = "cheats = 1\n";
+    text.reserve(kBytes + 4096);
+    size_t written = 0;
+    while (text.size() < kBytes) {
+        const std::string n = std::to_string(written);
+        text += "cheat" + n + "_desc = \"Infinite &quot;money&quot; for player " + n + "\"\n";
+        text += "cheat" + n + "_code = \"8009C6E4+0063+800A1234+FFFF\"\n";
+        text += "cheat" + n + "_enable = false\n";
+        if (written % 1000 == 0) {
+            text += "an unreadable line\n";
+        }
+        ++written;
+    }
+    const CheatFile file = ReadCheatFile(text);
+    EXPECT_EQ(file.format, CheatFormat::RetroArch);
+    EXPECT_EQ(file.cheats.size(), written);
+    EXPECT_EQ(file.unread.size(), (written + 999) / 1000);
+    EXPECT_EQ(file.cheats.back().name,
+              "Infinite &quot;money&quot; for player " + std::to_string(written - 1));
+
+    // One line of 20 MB that never closes its quote.
+    const std::string unclosed = "cheat0_desc = A\ncheat0_code = 1\ncheat1_code = \"" +
+                                 std::string(size_t{20} << 20, '0') + "\n";
+    const CheatFile one = ReadCheatFile(unclosed);
+    ASSERT_EQ(one.cheats.size(), 1u);
+    ASSERT_EQ(one.unread.size(), 1u);
+    EXPECT_EQ(one.unread[0].problem, CheatProblem::UnclosedQuote);
+    EXPECT_EQ(one.unread[0].end, unclosed.size());
 }
 
 }  // namespace
