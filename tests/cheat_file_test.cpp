@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "database_builder.h"
 #include "entry_text.h"
+#include "temp_folder.h"
 
 #include "case_name.h"
 
@@ -735,6 +737,37 @@ TEST(CheatFileTest, HugeFilesAreReadWhole) {
     ASSERT_EQ(one.unread.size(), 1u);
     EXPECT_EQ(one.unread[0].problem, CheatProblem::UnclosedQuote);
     EXPECT_EQ(one.unread[0].end, unclosed.size());
+}
+
+// The generator's .cht databases, which the benchmarks read, are what they say they are.
+TEST(CheatFileTest, GeneratedChtDatabasesReadWhole) {
+    test_support::TempFolder temp;
+    const std::vector<std::string> entries =
+        test_support::WriteChtDatabase(temp / "files", {.sections = 7, .entriesPerSection = 2});
+    ASSERT_EQ(entries.size(), 15u);
+    size_t memory = 0;
+    size_t headings = 0;
+    for (const std::string& entry : entries) {
+        const std::optional<std::string> text = LoadEntryText(temp / ("files/" + entry));
+        ASSERT_TRUE(text.has_value()) << entry;
+        const CheatFile file = ReadCheatFile(*text);
+        ASSERT_EQ(file.format, CheatFormat::RetroArch) << entry;
+        EXPECT_TRUE(file.unread.empty()) << entry;
+        for (const Cheat& cheat : file.cheats) {
+            memory += cheat.memory.has_value() ? 1 : 0;
+            headings += cheat.heading ? 1 : 0;
+        }
+        if (entry == entries.front()) {
+            EXPECT_EQ(file.cheats.size(), static_cast<size_t>(test_support::kLargeChtCheats));
+            EXPECT_GT(text->size(), size_t{3} << 20);
+        }
+        const CheatPlatform platform = PlatformOfSection(entry.substr(0, entry.find('/')));
+        EXPECT_EQ(platform == CheatPlatform::Other,
+                  entry.starts_with("Nintendo - Super") || entry.starts_with("Sega - Mega Drive"))
+            << entry;
+    }
+    EXPECT_GT(memory, 100u);
+    EXPECT_GT(headings, 100u);
 }
 
 }  // namespace

@@ -325,4 +325,188 @@ std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDa
     return entries;
 }
 
+namespace {
+
+// The platforms' folder names and how their codes are written: an address of 8 hexadecimal
+// digits starting with `prefix` and a value of `valueDigits` digits (0: single tokens of
+// `single` shape).
+struct ChtPlatform {
+    std::string_view section;
+    std::string_view prefix;
+    int valueDigits;
+    std::string_view single;  // a token's shape, 'h' standing for a hexadecimal digit
+};
+
+constexpr std::array<ChtPlatform, 7> kChtPlatforms = {{
+    {"Sony - PlayStation", "80", 4, ""},
+    {"Nintendo - Nintendo DS", "02", 8, ""},
+    {"Sega - Saturn", "16", 4, ""},
+    {"Nintendo - Nintendo 64", "81", 4, ""},
+    {"Nintendo - Game Boy Advance", "82", 4, ""},
+    {"Nintendo - Super Nintendo Entertainment System", "", 0, "7Ehhhhhh"},
+    {"Sega - Mega Drive - Genesis", "", 0, "FFhhhh:hhhh"},
+}};
+
+constexpr std::array<std::string_view, 16> kChtNames = {
+    "Infinite Health",     "Max Money",     "Have All Weapons",   "Moon Jump (Hold L2)",
+    "Infinite Lives - P1", "Stage Select",  "Always First Place", "Infinite Time",
+    "Debug Menu Enabled",  "Max Stats",     "Walk Through Walls", "All Cars Unlocked",
+    "Infinite Ammo",       "One Hit Kills", "No Random Battles",  "Max Experience"};
+
+constexpr std::array<std::string_view, 4> kChtLongTails = {
+    " - Enable this code at the title screen, then load your saved game; disable it before "
+    "saving again, or the save may not load on a real console without the code",
+    " (press L1+R1+Select together during play to activate, L2+R2+Select to deactivate; "
+    "works in every stage except the last boss fight, where the game resets the value)",
+    " - Must be on. Without this master code none of the others work on the PAL release; the "
+    "NTSC-U release does not need it and may freeze at the memory card check",
+    " for both players in versus mode and in the story mode, including the bonus chapters "
+    "unlocked after finishing the game once on the normal difficulty or harder"};
+
+constexpr std::array<std::string_view, 4> kChtHeadings = {"--- Stats ---", "--- Items ---",
+                                                          "Unlockables", "Master Codes"};
+
+constexpr std::array<std::string_view, 3> kChtRussianNames = {
+    "Бесконечное здоровье", "Максимум денег", "Все уровни открыты"};
+
+class ChtWriter {
+public:
+    explicit ChtWriter(unsigned seed) : random_(seed) {}
+
+    size_t Pick(size_t n) { return random_() % n; }
+
+    void Hex(std::string& out, size_t digits) {
+        static constexpr std::string_view kHex = "0123456789ABCDEF";
+        for (size_t i = 0; i < digits; ++i) {
+            out.push_back(kHex[Pick(16)]);
+        }
+    }
+
+    std::string Code(const ChtPlatform& platform) {
+        std::string code;
+        // Mostly one line, some two, a few up to eight.
+        const size_t kind = Pick(20);
+        const size_t lines = kind < 14 ? 1 : kind < 18 ? 2 : 3 + Pick(6);
+        for (size_t i = 0; i < lines; ++i) {
+            if (!code.empty()) {
+                code.push_back('+');
+            }
+            if (platform.valueDigits == 0) {
+                for (const char c : platform.single) {
+                    if (c == 'h') {
+                        Hex(code, 1);
+                    } else {
+                        code.push_back(c);
+                    }
+                }
+                continue;
+            }
+            code.append(platform.prefix);
+            Hex(code, 8 - platform.prefix.size());
+            code.push_back('+');
+            Hex(code, static_cast<size_t>(platform.valueDigits));
+        }
+        return code;
+    }
+
+    std::string Description() {
+        const size_t kind = Pick(100);
+        if (kind < 4) {
+            return std::string(kChtRussianNames[Pick(kChtRussianNames.size())]);
+        }
+        std::string name(kChtNames[Pick(kChtNames.size())]);
+        if (kind < 14) {
+            name = "Press &quot;Select&quot; for " + name;
+        }
+        if (kind >= 97) {
+            name += kChtLongTails[Pick(kChtLongTails.size())];
+        }
+        return name;
+    }
+
+    std::string Text(const ChtPlatform& platform, int cheats) {
+        std::string text = "cheats = " + std::to_string(cheats) + "\n\n";
+        text.reserve(static_cast<size_t>(cheats) * 100);
+        for (int i = 0; i < cheats; ++i) {
+            const std::string key = "cheat" + std::to_string(i) + "_";
+            const size_t kind = Pick(80);
+            if (kind <= 1) {
+                text += key + "desc = \"" + std::string(kChtHeadings[Pick(kChtHeadings.size())]) +
+                        "\"\n" + key + "code = \"\"\n";
+            } else if (kind <= 3) {
+                text += key + "desc = \"" + Description() + "\"\n";
+                text += key + "handler = \"1\"\n";
+                text += key + "address = \"" + std::to_string(Pick(1u << 21)) + "\"\n";
+                text += key + "value = \"" + std::to_string(Pick(256)) + "\"\n";
+                text += key + "memory_search_size = \"" + std::to_string(3 + Pick(3)) + "\"\n";
+                text += key + "cheat_type = \"" + std::to_string(1 + Pick(7)) + "\"\n";
+                if (Pick(2) == 0) {
+                    text += key + "big_endian = \"false\"\n";
+                    text += key + "repeat_count = \"1\"\n";
+                    text += key + "repeat_add_to_value = \"0\"\n";
+                    text += key + "repeat_add_to_address = \"1\"\n";
+                }
+            } else {
+                text += key + "desc = \"" + Description() + "\"\n";
+                text += key + "code = \"" + Code(platform) + "\"\n";
+            }
+            // Files written by hand often leave out what the emulator writes.
+            if (Pick(5) < 3) {
+                text += key + "enable = false\n";
+            }
+        }
+        return text;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+const ChtPlatform& ChtPlatformOf(std::string_view section) {
+    for (const ChtPlatform& platform : kChtPlatforms) {
+        if (section.starts_with(platform.section)) {
+            return platform;
+        }
+    }
+    return kChtPlatforms[0];
+}
+
+}  // namespace
+
+std::string ChtText(std::string_view section, int cheats, unsigned seed) {
+    return ChtWriter(seed).Text(ChtPlatformOf(section), cheats);
+}
+
+std::vector<std::string> WriteChtDatabase(const std::string& root, const ChtDatabase& shape) {
+    ChtWriter writer(shape.seed);
+    std::vector<std::string> entries;
+    MakeFolder(root);
+    for (int s = 0; s < shape.sections; ++s) {
+        const ChtPlatform& platform = kChtPlatforms[static_cast<size_t>(s) % kChtPlatforms.size()];
+        std::string section(platform.section);
+        if (static_cast<size_t>(s) >= kChtPlatforms.size()) {
+            section += ' ';
+            section += std::to_string(s);
+        }
+        MakeFolder(root + "/" + section);
+        if (s == 0 && shape.largeEntry) {
+            const std::string entry = section + "/Large Collection (World).cht";
+            WriteBytes(root + "/" + entry, writer.Text(platform, kLargeChtCheats));
+            entries.push_back(entry);
+        }
+        for (int e = 0; e < shape.entriesPerSection; ++e) {
+            std::string name(kWords[writer.Pick(kWords.size())]);
+            name += ' ';
+            name += kWords[writer.Pick(kWords.size())];
+            const std::string entry = section + "/" + name + " " +
+                                      std::to_string(s * shape.entriesPerSection + e) +
+                                      " (USA).cht";
+            WriteBytes(root + "/" + entry,
+                       writer.Text(platform, 20 + static_cast<int>(writer.Pick(381))));
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
 }  // namespace varmelik::test_support

@@ -45,4 +45,32 @@ struct RealDatabase {
 // "section/entry", in the order written.
 std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDatabase& shape);
 
+// A database of RetroArch .cht files, shaped like a real collection of them.
+struct ChtDatabase {
+    // Named after platforms as such collections name them ("Sony - PlayStation", "Nintendo -
+    // Nintendo DS", ...), each platform's codes shaped as its devices' are; past the platforms
+    // known, the names repeat with a number.
+    int sections = 7;
+    int entriesPerSection = 40;
+    // One file of some 3.2 MB and 31,000 cheats, in the first section.
+    bool largeEntry = true;
+    unsigned seed = 1;
+};
+
+// The number of cheats and the section of the large file WriteChtDatabase writes.
+inline constexpr int kLargeChtCheats = 31000;
+
+// A .cht file of `cheats` cheats for a section of that name: "cheats = N" at the top, most
+// cheats a description (one in 33 of 150 to 250 characters, one in ten with &quot; entities,
+// one in 25 in Russian) and a code of one line (one in five of two, one in ten of three to
+// eight) of "+"-joined tokens shaped as the section's platform pairs them; one in 40 a heading,
+// one in 40 a memory cheat (half of them with every field); three in five followed by their
+// enable key.
+std::string ChtText(std::string_view section, int cheats, unsigned seed);
+
+// Writes the database under `root` (created), the same bytes for the same shape, each file
+// holding 20 to 400 cheats. Returns the entries' paths relative to the root, "section/entry", in
+// the order written; the large file, if any, first.
+std::vector<std::string> WriteChtDatabase(const std::string& root, const ChtDatabase& shape);
+
 }  // namespace varmelik::test_support

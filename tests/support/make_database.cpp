@@ -4,6 +4,9 @@
 //       the entries "Game title number NNNNNN - ..." instead of "Game NNNNNN"
 //   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]
 //       one shaped like a real collection (see WriteRealDatabase)
+//   varmelik-make-database --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]
+//       RetroArch .cht files in sections named after platforms, with a file of 31,000 cheats
+//       unless LARGE_ENTRY is 0 (see WriteChtDatabase)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,8 +18,9 @@ int main(int argc, char** argv) {
     const char* program = argv[0];
     const std::string_view option = argc > 1 ? argv[1] : "";
     const bool real = option == "--real";
+    const bool cht = option == "--cht";
     const bool sharedPrefix = option == "--shared-prefix";
-    if (real || sharedPrefix) {
+    if (real || cht || sharedPrefix) {
         --argc;
         ++argv;
     }
@@ -24,12 +28,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION "
                      "[NEEDLE_EVERY]\n"
-                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n",
-                     program, program);
+                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n"
+                     "       %s --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]\n",
+                     program, program, program);
         return 2;
     }
     try {
-        if (real) {
+        if (cht) {
+            varmelik::test_support::ChtDatabase shape;
+            shape.sections = std::atoi(argv[2]);
+            shape.entriesPerSection = std::atoi(argv[3]);
+            shape.largeEntry = argc < 5 || std::atoi(argv[4]) != 0;
+            varmelik::test_support::WriteChtDatabase(argv[1], shape);
+        } else if (real) {
             varmelik::test_support::RealDatabase shape;
             shape.sections = std::atoi(argv[2]);
             shape.entriesPerSection = std::atoi(argv[3]);
