@@ -200,33 +200,33 @@ protected:
 // RetroArch .cht
 
 enum ChtField : unsigned char {
-    kDesc,
-    kCode,
-    kHandler,
-    kAddress,
-    kValue,
-    kSearchSize,
-    kCheatType,
-    kBitPosition,
-    kBigEndian,
-    kRepeatCount,
-    kRepeatAddToValue,
-    kRepeatAddToAddress,
-    kFieldCount
+    FieldDesc,
+    FieldCode,
+    FieldHandler,
+    FieldAddress,
+    FieldValue,
+    FieldSearchSize,
+    FieldCheatType,
+    FieldBitPosition,
+    FieldBigEndian,
+    FieldRepeatCount,
+    FieldRepeatAddToValue,
+    FieldRepeatAddToAddress,
+    FieldCount
 };
 
-constexpr std::array<std::string_view, kFieldCount> kChtFieldNames = {"desc",
-                                                                      "code",
-                                                                      "handler",
-                                                                      "address",
-                                                                      "value",
-                                                                      "memory_search_size",
-                                                                      "cheat_type",
-                                                                      "address_bit_position",
-                                                                      "big_endian",
-                                                                      "repeat_count",
-                                                                      "repeat_add_to_value",
-                                                                      "repeat_add_to_address"};
+constexpr std::array<std::string_view, FieldCount> kChtFieldNames = {"desc",
+                                                                     "code",
+                                                                     "handler",
+                                                                     "address",
+                                                                     "value",
+                                                                     "memory_search_size",
+                                                                     "cheat_type",
+                                                                     "address_bit_position",
+                                                                     "big_endian",
+                                                                     "repeat_count",
+                                                                     "repeat_add_to_value",
+                                                                     "repeat_add_to_address"};
 
 // Fields not listed (enable, the rumble fields and the rest) are the emulator's own.
 int ChtFieldOf(std::string_view name) {
@@ -238,9 +238,9 @@ int ChtFieldOf(std::string_view name) {
     return -1;
 }
 
+// What is known of a cheat beside file_.cheats' entry of the same place.
 struct ChtSlot {
     uint64_t index = 0;
-    Cheat cheat;
     MemoryCheat memory;
     uint16_t seen = 0;        // fields given, by bit
     uint16_t unreadable = 0;  // fields given that could not be read
@@ -290,10 +290,12 @@ private:
         Store(key, value, line);
     }
 
-    // A cheat key's slot and field; false for other keys, with `slot` null when the key is a
+    static constexpr size_t kNoSlot = ~size_t{0};
+
+    // A cheat key's slot and field; false for other keys, with `slot` kNoSlot when the key is a
     // cheat's and could not be placed.
-    bool Locate(std::string_view key, const Line& line, ChtSlot*& slot, int& field) {
-        slot = nullptr;
+    bool Locate(std::string_view key, const Line& line, size_t& slot, int& field) {
+        slot = kNoSlot;
         if (!key.starts_with("cheat") || key.size() <= 5 || !IsDigit(key[5])) {
             return false;
         }
@@ -302,7 +304,8 @@ private:
         bool fits = true;
         while (pos < key.size() && IsDigit(key[pos])) {
             const auto digit = static_cast<uint64_t>(key[pos] - '0');
-            if (index > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+            constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
+            if (index > kMost / 10 || (index == kMost / 10 && digit > kMost % 10)) {
                 fits = false;
             }
             index = index * 10 + digit;
@@ -325,72 +328,92 @@ private:
         return true;
     }
 
-    ChtSlot* SlotOf(uint64_t index, const Line& line) {
-        if (last_ != nullptr && lastIndex_ == index) {
+    // Numbers are mostly 0 to the number of cheats: those up to a bound that grows with the
+    // cheats found are looked up in a table, the rest (a million, 10^18) in a map.
+    size_t Placed(uint64_t index) const {
+        if (index < dense_.size() && dense_[index] != 0) {
+            return dense_[index] - 1;
+        }
+        if (!sparse_.empty()) {
+            const auto found = sparse_.find(index);
+            if (found != sparse_.end()) {
+                return found->second;
+            }
+        }
+        return kNoSlot;
+    }
+
+    size_t SlotOf(uint64_t index, const Line& line) {
+        if (last_ != kNoSlot && lastIndex_ == index) {
             return last_;
         }
-        const auto found = slotOfIndex_.find(index);
-        size_t slot = 0;
-        if (found != slotOfIndex_.end()) {
-            slot = found->second;
-        } else {
+        size_t slot = Placed(index);
+        if (slot == kNoSlot) {
             if (slots_.size() >= kMostCheats) {
                 unread_.Add(line, CheatProblem::TooManyCheats);
-                return nullptr;
+                return kNoSlot;
             }
             slot = slots_.size();
-            slots_.emplace_back();
-            slots_.back().index = index;
-            slots_.back().cheat.line = line.number;
-            slotOfIndex_.emplace(index, slot);
+            slots_.emplace_back().index = index;
+            file_.cheats.emplace_back().line = line.number;
+            if (index < 2 * slots_.size() + 4096) {
+                if (index >= dense_.size()) {
+                    dense_.resize(std::max<size_t>(index + 1, dense_.size() * 2));
+                }
+                dense_[index] = static_cast<uint32_t>(slot + 1);
+            } else {
+                sparse_.emplace(index, slot);
+            }
             ordered_ = ordered_ && (slot == 0 || slots_[slot - 1].index < index);
         }
-        last_ = &slots_[slot];
+        last_ = slot;
         lastIndex_ = index;
-        return last_;
+        return slot;
     }
 
     void MarkUnreadable(std::string_view key, const Line& line) {
-        ChtSlot* slot = nullptr;
+        size_t placed = kNoSlot;
         int field = -1;
-        if (Locate(key, line, slot, field) && slot != nullptr) {
+        if (Locate(key, line, placed, field) && placed != kNoSlot) {
+            ChtSlot& slot = slots_[placed];
             const auto bit = static_cast<uint16_t>(1u << field);
-            if ((slot->seen & bit) == 0) {
-                slot->seen |= bit;
-                slot->unreadable |= bit;
+            if ((slot.seen & bit) == 0) {
+                slot.seen |= bit;
+                slot.unreadable |= bit;
             }
         }
     }
 
     void Store(std::string_view key, std::string_view value, const Line& line) {
-        ChtSlot* slot = nullptr;
+        size_t placed = kNoSlot;
         int field = -1;
-        if (!Locate(key, line, slot, field) || slot == nullptr) {
+        if (!Locate(key, line, placed, field) || placed == kNoSlot) {
             return;
         }
+        ChtSlot& slot = slots_[placed];
         const auto bit = static_cast<uint16_t>(1u << field);
-        if ((slot->seen & bit) != 0) {
+        if ((slot.seen & bit) != 0) {
             unread_.Add(line, CheatProblem::RepeatedKey);
             return;
         }
-        slot->seen |= bit;
-        if (field == kDesc) {
-            slot->cheat.name.assign(value);
+        slot.seen |= bit;
+        if (field == FieldDesc) {
+            file_.cheats[placed].name.assign(value);
             return;
         }
-        if (field == kCode) {
-            slot->cheat.code.assign(value);
+        if (field == FieldCode) {
+            file_.cheats[placed].code.assign(value);
             return;
         }
-        if (!StoreNumber(*slot, field, value)) {
-            slot->unreadable |= bit;
+        if (!StoreNumber(slot, field, value)) {
+            slot.unreadable |= bit;
             unread_.Add(line, CheatProblem::BadValue);
         }
     }
 
     static bool StoreNumber(ChtSlot& slot, int field, std::string_view value) {
         MemoryCheat& memory = slot.memory;
-        if (field == kBigEndian) {
+        if (field == FieldBigEndian) {
             if (value == "true" || value == "1") {
                 memory.bigEndian = true;
             } else if (value == "false" || value == "0") {
@@ -404,18 +427,18 @@ private:
         if (!ParseNumber(value, number)) {
             return false;
         }
-        if (field == kHandler) {
+        if (field == FieldHandler) {
             slot.handler = number;
             return true;
         }
-        if (field == kSearchSize) {
+        if (field == FieldSearchSize) {
             if (number > 5) {
                 return false;
             }
             memory.widthBits = static_cast<uint8_t>(1u << number);
             return true;
         }
-        if (field == kCheatType) {
+        if (field == FieldCheatType) {
             if (number > 7) {
                 return false;
             }
@@ -423,12 +446,12 @@ private:
             return true;
         }
         static constexpr std::array<std::pair<int, uint32_t MemoryCheat::*>, 6> kPlainFields = {{
-            {kAddress, &MemoryCheat::address},
-            {kValue, &MemoryCheat::value},
-            {kBitPosition, &MemoryCheat::bitPosition},
-            {kRepeatCount, &MemoryCheat::repeatCount},
-            {kRepeatAddToValue, &MemoryCheat::repeatAddToValue},
-            {kRepeatAddToAddress, &MemoryCheat::repeatAddToAddress},
+            {FieldAddress, &MemoryCheat::address},
+            {FieldValue, &MemoryCheat::value},
+            {FieldBitPosition, &MemoryCheat::bitPosition},
+            {FieldRepeatCount, &MemoryCheat::repeatCount},
+            {FieldRepeatAddToValue, &MemoryCheat::repeatAddToValue},
+            {FieldRepeatAddToAddress, &MemoryCheat::repeatAddToAddress},
         }};
         for (const auto& [plain, member] : kPlainFields) {
             if (plain == field) {
@@ -441,31 +464,52 @@ private:
 
     void Finish() override {
         if (!ordered_) {
-            std::sort(slots_.begin(), slots_.end(),
-                      [](const ChtSlot& a, const ChtSlot& b) { return a.index < b.index; });
+            std::vector<size_t> order(slots_.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                order[i] = i;
+            }
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return slots_[a].index < slots_[b].index; });
+            std::vector<Cheat> cheats;
+            std::vector<ChtSlot> slots;
+            cheats.reserve(order.size());
+            slots.reserve(order.size());
+            for (const size_t i : order) {
+                cheats.push_back(std::move(file_.cheats[i]));
+                slots.push_back(slots_[i]);
+            }
+            file_.cheats = std::move(cheats);
+            slots_ = std::move(slots);
         }
-        constexpr auto kAddressBit = static_cast<uint16_t>(1u << kAddress);
-        constexpr auto kCodeBit = static_cast<uint16_t>(1u << kCode);
-        file_.cheats.reserve(slots_.size());
-        for (ChtSlot& slot : slots_) {
-            Cheat& cheat = slot.cheat;
+        constexpr auto kAddressBit = static_cast<uint16_t>(1u << FieldAddress);
+        constexpr auto kCodeBit = static_cast<uint16_t>(1u << FieldCode);
+        // Kept in place, those with nothing to show left out.
+        size_t kept = 0;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            const ChtSlot& slot = slots_[i];
+            Cheat& cheat = file_.cheats[i];
             if (slot.handler == 1 && (slot.seen & kAddressBit) != 0 &&
                 (slot.unreadable & kAddressBit) == 0) {
                 cheat.memory = slot.memory;
             }
             if (cheat.name.empty() && cheat.code.empty() && !cheat.memory) {
-                continue;  // nothing to show; what could not be read is listed
+                continue;  // what could not be read of it is listed
             }
             cheat.heading = !cheat.name.empty() && cheat.code.empty() && !cheat.memory &&
                             (slot.unreadable & (kAddressBit | kCodeBit)) == 0;
-            file_.cheats.push_back(std::move(cheat));
+            if (kept != i) {
+                file_.cheats[kept] = std::move(cheat);
+            }
+            ++kept;
         }
+        file_.cheats.resize(kept);
         GroupByHeadings(file_, 0, -1);
     }
 
     std::vector<ChtSlot> slots_;
-    std::unordered_map<uint64_t, size_t> slotOfIndex_;
-    ChtSlot* last_ = nullptr;
+    std::vector<uint32_t> dense_;
+    std::unordered_map<uint64_t, size_t> sparse_;
+    size_t last_ = kNoSlot;
     uint64_t lastIndex_ = 0;
     bool ordered_ = true;
 };

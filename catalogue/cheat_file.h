@@ -194,10 +194,11 @@ CheatPlatform PlatformOfSection(std::string_view sectionName);
 
 // The lines of a cheat's code as shown, joined by LF. A literal backslash-n in a code is a line
 // break. A .cht code's tokens, between "+" or ";" (not the ";" that ends an entity
-// DecodeCheatText replaces) and the blanks around them, are a line each, except that where the
-// platform pairs them an address token and the value token after it (both of hexadecimal
-// digits, of the lengths above) are one line, joined by a blank ("80012345 0063"). Nothing else
-// of the code is changed: only what stands between tokens.
+// DecodeCheatText replaces) and the blanks around them (spaces, tabs, vertical tabs and form
+// feeds; those at the code's ends too), are a line each, except that where the platform pairs
+// them an address token and the value token after it (both of hexadecimal digits, of the
+// lengths above) are one line, joined by a blank ("80012345 0063"). Nothing else of the code is
+// changed: only what stands between tokens.
 std::string CheatCodeText(std::string_view code, CheatFormat format, CheatPlatform platform);
 
 // True when the code has blanks for the user to fill in: "??", "XX" or "xx".

@@ -68,17 +68,19 @@ struct Line {
 // Lines end at LF, CR LF or a lone CR, as the catalogue normalises them.
 class LineReader {
 public:
-    LineReader(std::string_view text, size_t from) : text_(text), pos_(from) {}
+    LineReader(std::string_view text, size_t from)
+        : text_(text), pos_(from), nextCr_(std::min(text.find('\r', from), text.size())) {}
 
     bool Next(Line& line) {
         if (pos_ >= text_.size()) {
             return false;
         }
         const size_t begin = pos_;
-        size_t end = begin;
-        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
-            ++end;
+        // The next CR is looked for only once the last one is passed: a normalised text has none.
+        if (nextCr_ < begin) {
+            nextCr_ = std::min(text_.find('\r', begin), text_.size());
         }
+        const size_t end = std::min(std::min(text_.find('\n', begin), text_.size()), nextCr_);
         pos_ = end;
         if (pos_ < text_.size()) {
             pos_ +=
@@ -92,6 +94,7 @@ private:
     std::string_view text_;
     size_t pos_;
     size_t number_ = 0;
+    size_t nextCr_;
 };
 
 // The number of lines of a text, an unended last one counted.
@@ -154,6 +157,14 @@ public:
 
     void Add(const Line& line, CheatProblem problem) {
         Add(line.number, line.number, line.begin, line.end, problem);
+    }
+
+    // Drops the parts from byte `begin` on, for one part that takes in the rest of the file.
+    void DropFrom(size_t begin) {
+        while (!parts_.empty() && parts_.back().begin >= begin) {
+            parts_.pop_back();
+        }
+        full_ = !parts_.empty() && parts_.back().problem == CheatProblem::TooManyProblems;
     }
 
 private:

@@ -536,6 +536,7 @@ void ReadXmlCheats(std::string_view text, CheatFile& file) {
             line = reader.CheatLine();
         }
         const size_t last = std::max(CountLines(text), line);
+        unread.DropFrom(begin);
         unread.Add(line, last, begin, text.size(), CheatProblem::BadXml);
     }
     if (reader.WrongRoot()) {

@@ -24,10 +24,10 @@ using namespace std::string_literals;
 struct Row {
     std::string name;
     std::string code;
-    std::string group = "";
+    std::string group{};
     bool heading = false;
-    std::string note = "";
-    std::string author = "";
+    std::string note{};
+    std::string author{};
 
     bool operator==(const Row&) const = default;
 };
@@ -673,6 +673,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"XmlMismatchedTags",
                 "<mamecheat><cheat desc=\"A\"><script><action>x</action></script></cheat>"
                 "<cheat desc=\"B\"><script></cheat></mamecheat>",
+                CheatFormat::Mame, 1, CheatProblem::BadXml},
+        BadCase{"XmlBreaksOffAfterStrayTextInACheat",
+                "<mamecheat><cheat desc=\"A\"><script><action>x</action></script></cheat>\n"
+                "<cheat desc=\"B\">\nstray\n<script></cheat></mamecheat>",
                 CheatFormat::Mame, 1, CheatProblem::BadXml},
         BadCase{"XmlEntityDeclarationsAreNotExpanded",
                 "<?xml version=\"1.0\"?>\n<!DOCTYPE cheats [\n<!ENTITY a \"aaaaaaaaaa\">\n"

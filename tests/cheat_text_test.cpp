@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cheat_file.h"
+#include "code_characters.h"
 
 #include "case_name.h"
 
@@ -175,22 +176,6 @@ TEST(CheatTextTest, BlanksForTheUserToFill) {
     EXPECT_FALSE(CodeHasBlanks(""));
 }
 
-// Separators and literal line breaks taken out: what the property compares.
-std::string WithoutSeparators(std::string_view code) {
-    std::string kept;
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (code.substr(i, 2) == "\\n") {
-            ++i;
-            continue;
-        }
-        const char c = code[i];
-        if (c != '+' && c != ';' && c != ' ' && c != '\t' && c != '\n') {
-            kept.push_back(c);
-        }
-    }
-    return kept;
-}
-
 // Random codes in random .cht files: the parser keeps every character of a code, and the lines
 // shown differ from it only in the separators between tokens, decoded or not.
 TEST(CheatTextTest, ShownCodesKeepEveryCharacterOfTheFile) {
@@ -223,9 +208,12 @@ TEST(CheatTextTest, ShownCodesKeepEveryCharacterOfTheFile) {
             ASSERT_EQ(read.cheats[i].code, codes[i]);
             for (const CheatPlatform platform : kPlatforms) {
                 const std::string shown = CheatCodeText(codes[i], read.format, platform);
-                EXPECT_EQ(WithoutSeparators(shown), WithoutSeparators(codes[i])) << codes[i];
-                EXPECT_EQ(WithoutSeparators(DecodeCheatTextUtf8(shown, read.encoding)),
-                          WithoutSeparators(DecodeCheatTextUtf8(codes[i], read.encoding)))
+                EXPECT_EQ(test_support::CodeCharacters(shown),
+                          test_support::CodeCharacters(codes[i]))
+                    << codes[i];
+                EXPECT_EQ(
+                    test_support::CodeCharacters(DecodeCheatTextUtf8(shown, read.encoding)),
+                    test_support::CodeCharacters(DecodeCheatTextUtf8(codes[i], read.encoding)))
                     << codes[i];
             }
         }
