@@ -51,4 +51,5 @@ run() {
 failed=0
 run entry_text_fuzz || failed=1
 run phrase_match_fuzz || failed=1
+run cheat_file_fuzz || failed=1
 exit "$failed"
