@@ -10,6 +10,7 @@ runs=${STARTUP_RUNS:-11}
 status=0
 
 "$build/bench/catalogue_bench" --benchmark_color=false || status=1
+"$build/bench/cheat_bench" --benchmark_color=false || status=1
 "$build/bench/window_bench" --benchmark_color=false || status=1
 
 # The databases of the start-up figures: 7,518 and 100,023 entries in 21 sections, with names
