@@ -495,8 +495,9 @@ private:
             if (cheat.name.empty() && cheat.code.empty() && !cheat.memory) {
                 continue;  // what could not be read of it is listed
             }
-            cheat.heading = !cheat.name.empty() && cheat.code.empty() && !cheat.memory &&
-                            (slot.unreadable & (kAddressBit | kCodeBit)) == 0;
+            // No code nor address: a code that could not be read makes no heading either.
+            cheat.heading = !cheat.name.empty() && cheat.code.empty() &&
+                            (slot.seen & kAddressBit) == 0 && (slot.unreadable & kCodeBit) == 0;
             if (kept != i) {
                 file_.cheats[kept] = std::move(cheat);
             }

@@ -78,12 +78,16 @@ struct CheatGroup {
 };
 
 struct Cheat {
+    // As written; empty where the file gives none (ShownName).
     std::string name;
     // The code's lines as the file has them, each ended but the last by LF: a .cht code is its
     // value as written, its tokens joined by "+"; a .pnach code its patch= lines, a CWCheat code
-    // its _L and _M lines, a MAME code its actions' texts. CheatCodeText gives what is shown.
+    // its _L and _M lines, a Dolphin code the lines under its name, a Nestopia code its <genie>
+    // and <rocky> texts or its address, value and compare value joined by blanks, a MAME code
+    // its actions' texts. CheatCodeText gives what is shown.
     std::string code;
-    // A RetroArch memory cheat has no code but this.
+    // A RetroArch memory cheat (handler = 1 and an address) says what it does here, mostly
+    // without a code.
     std::optional<MemoryCheat> memory;
     // A .pnach description= or comment=, Dolphin's *lines, MAME's <comment>; several joined by LF.
     std::string note;
@@ -126,8 +130,8 @@ struct UnreadPart {
     CheatProblem problem = CheatProblem::NotOfTheFormat;
 };
 
-// Bounds on what one file makes, whatever it holds: ten times as many cheats as the largest
-// real files (some 400 MB of them at most), and the parts not read, neighbours with the same
+// Bounds on what one file makes, whatever it holds: seventy times the 31,000 cheats of a large
+// real file (some 400 MB of them at most), and the parts not read, neighbours with the same
 // reason joined into one.
 inline constexpr size_t kMostCheats = size_t{2} << 20;
 inline constexpr size_t kMostUnreadParts = 10000;

@@ -452,6 +452,13 @@ TEST(CheatFileTest, MemoryCheatFields) {
 
     EXPECT_FALSE(file.cheats[3].memory.has_value());
     EXPECT_EQ(file.cheats[3].code, "ABC");
+
+    // An address without a memory handler is no memory cheat, nor a heading.
+    const CheatFile addressed =
+        ReadCheatFile("cheat0_desc = A\ncheat0_address = 5\ncheat1_desc = B\ncheat1_code = 1\n");
+    ASSERT_EQ(addressed.cheats.size(), 2u);
+    EXPECT_FALSE(addressed.cheats[0].heading);
+    EXPECT_FALSE(addressed.cheats[0].memory.has_value());
 }
 
 TEST(CheatFileTest, MameParameterChoices) {
