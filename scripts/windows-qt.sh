@@ -25,7 +25,8 @@ qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
 qt_version=${qt_version%%+*}
 
-# Only what the program and its Windows tests use: Widgets, Test and Concurrent; the Windows and
+# Only what the program and its Windows tests use: Widgets, Test, Concurrent and Print Support
+# (which in Qt 6 holds the Windows printers itself: no print support plugin); the Windows and
 # offscreen platforms, the Windows styles. PNG is read by QtGui itself, so no image format
 # plugin is needed. Bundled third-party code throughout, so no MinGW library but the compiler's
 # runtime is needed.
@@ -41,7 +42,7 @@ qt_options=(
     -DFEATURE_network=OFF
     -DFEATURE_sql=OFF
     -DFEATURE_dbus=OFF
-    -DFEATURE_printsupport=OFF
+    -DFEATURE_printsupport=ON
     -DFEATURE_xml=OFF
     -DFEATURE_concurrent=ON
     -DFEATURE_testlib=ON
