@@ -37,6 +37,21 @@ QString WithoutMnemonic(const QString& text) {
     return plain;
 }
 
+#ifdef _WIN32
+OffscreenScreens::OffscreenScreens(const QByteArray& json)
+    : folder_(QDir::current().filePath(QStringLiteral("screens-XXXXXX"))),
+      file_(QDir::current().relativeFilePath(folder_.filePath(QStringLiteral("screens.json")))) {
+#else
+OffscreenScreens::OffscreenScreens(const QByteArray& json)
+    : file_(folder_.filePath(QStringLiteral("screens.json"))) {
+#endif
+    WriteFile(folder_.filePath(QStringLiteral("screens.json")), json);
+}
+
+QByteArray OffscreenScreens::Platform() const {
+    return "offscreen:configfile=" + QFile::encodeName(file_);
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

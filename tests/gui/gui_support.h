@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <exception>
@@ -72,6 +73,31 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// Screens for the offscreen platform, described in `json` as its "configfile" wants them, for the
+// life of the object; Platform() is what QT_QPA_PLATFORM takes. Qt splits the platform's name and
+// its arguments at colons, so on Windows the file is made below the working folder and named from
+// there: a drive letter would be cut off.
+class OffscreenScreens final {
+public:
+    explicit OffscreenScreens(const QByteArray& json);
+    QByteArray Platform() const;
+
+private:
+    QTemporaryDir folder_;
+    QString file_;
+};
+
+// Runs the test class `Test` on the offscreen platform with the screens `json` describes (see
+// OffscreenScreens): a test program's main.
+template <class Test>
+int RunOnScreens(const QByteArray& json, int argc, char** argv) {
+    const OffscreenScreens screens(json);
+    qputenv("QT_QPA_PLATFORM", screens.Platform());
+    const QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 // Top-level windows still on screen: none may be left behind by a test.
 int VisibleTopLevels();

@@ -1,6 +1,5 @@
 #include <QSettings>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -455,17 +454,12 @@ private slots:
 // Two screens side by side, the second smaller: where windows are left and come back. The
 // offscreen platform lists them by name, the first the primary screen.
 int main(int argc, char** argv) {
-    const QTemporaryDir folder;
-    const QString screens = folder.filePath(u"screens.json"_s);
-    varmelik::test_support::WriteFile(screens, R"({"screens": [
+    return varmelik::test_support::RunOnScreens<WindowPlacementTest>(R"({"screens": [
             {"name": "a-wide", "x": 0, "y": 0, "width": 1600, "height": 1200,
              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
             {"name": "b-small", "x": 1600, "y": 0, "width": 1024, "height": 768,
-             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
-    const QApplication app(argc, argv);
-    WindowPlacementTest test;
-    return QTest::qExec(&test, argc, argv);
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                                                                     argc, argv);
 }
 
 #include "window_placement_test.moc"
