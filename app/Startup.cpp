@@ -271,7 +271,7 @@ int RunVarmelikCheats(QApplication& app, const QList<QByteArray>& arguments) {
     // A database lost while running has been reported: the event loop ends with status 1.
     QObject::connect(&window, &MainWindow::DatabaseLost, &app, [] { QCoreApplication::exit(1); });
     // As the user left it; the first time at its designed size, centred on the primary screen.
-    WindowPlacement::Keep(window);
+    WindowPlacement::Keep(window, window.Layout());
     window.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 # varmelik_add_test(<name> SOURCES <files...> LIBRARIES <targets...>
-#                   [GUI] [GTEST] [LABEL <label>])
-# Builds one test executable and registers it. GUI tests run on Qt's offscreen platform. Tests
+#                   [GUI] [GTEST] [LABEL <label>] [RUN_WITH <command...>])
+# Builds one test executable and registers it. GUI tests run on Qt's offscreen platform. RUN_WITH
+# runs the program through a command that sets up what it needs (an X server, say). Tests
 # make their databases in fresh temporary folders, never in the working folder, so they can
 # run in parallel. GoogleTest cases are labelled "catalogue", other test programs "qt" unless
 # LABEL says otherwise.
@@ -17,7 +18,7 @@
 # Under Wine the Windows program keeps its settings in the Wine prefix instead, which the scripts
 # make afresh for each run.
 function(varmelik_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;GTEST" "LABEL" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;GTEST" "LABEL" "SOURCES;LIBRARIES;RUN_WITH")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
 
@@ -52,7 +53,12 @@ endif()
         if(NOT arg_LABEL)
             set(arg_LABEL qt)
         endif()
-        add_test(NAME ${name} COMMAND ${name})
+        # A target's name runs through the cross-compiling emulator (Wine); a path would not.
+        if(arg_RUN_WITH)
+            add_test(NAME ${name} COMMAND ${arg_RUN_WITH} $<TARGET_FILE:${name}>)
+        else()
+            add_test(NAME ${name} COMMAND ${name})
+        endif()
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
                                                 LABELS ${arg_LABEL} FIXTURES_REQUIRED ${name}.home)
     endif()

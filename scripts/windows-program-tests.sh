@@ -6,7 +6,9 @@
 #    Qt's translations are in the runnable folder where its qt.conf points. The program and the
 #    installer carry the icon at each of its sizes.
 # 1. The runnable folder: the window "Varmelik Cheats" appears and is drawn (a screenshot, kept
-#    in build/windows, is not blank); Alt+F4 ends the program with status 0. The zip, extracted,
+#    in build/windows, is not blank); Alt+F4 ends the program with status 0. Under a window
+#    manager (openbox), kept "Always on top" it opens above the others (_NET_WM_STATE_ABOVE, as
+#    Wine shows the topmost band), and Alt+V, T takes it out and puts it back. The zip, extracted,
 #    keeps its settings beside the program.
 # 2. A database named in Cyrillic, with a star and in CJK, given as the folder: each game opens,
 #    and the first one's section stays readable once selected (scripts/row-contrast.py). A
@@ -32,7 +34,7 @@ title="Varmelik Cheats"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VarmelikCheats'
 
 "$repo/tools/install-packages" wine wine64 xvfb xdotool imagemagick binutils python3 \
-    icoutils osslsigncode openssl cmake
+    icoutils osslsigncode openssl cmake openbox x11-utils
 
 setup=$(find "$out" -maxdepth 1 -name 'varmelik-cheats-*-setup.exe' | sort | tail -n 1)
 [[ -f $app_dir/varmelik-cheats.exe && -n $setup ]] ||
@@ -206,6 +208,51 @@ open_each_game() {
     fi
     close_program "$pid" "$label"
 }
+
+echo "== always on top, under a window manager"
+# "Поверх всех окон" through the window's topmost band (SetWindowPos), which Wine hands the window
+# manager as _NET_WM_STATE_ABOVE. Kept in the settings of the profile, removed after.
+top_settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Varmelik/$title.ini"
+mkdir -p "$(dirname "$top_settings")"
+printf '[view]\nstaysOnTop=true\n' >"$top_settings"
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above "$1"; }
+if wait_for 20 managing; then
+    (cd "$app_dir" && exec "$wine" varmelik-cheats.exe) >"$work/top.log" 2>&1 &
+    pid=$!
+    if wait_for 60 program_window; then
+        window=$(visible_windows "^$title\$" | head -n 1)
+        if wait_for 20 above "$window"; then
+            check_passed "always on top: kept on, the window opens above the others"
+        else
+            check_failed "always on top: kept on, yet the window is not above ($(xprop -id "$window" _NET_WM_STATE))"
+        fi
+        # View, Always on top: off, then on again.
+        for expected in not_above above; do
+            xdotool windowfocus --sync "$window" 2>/dev/null || true
+            xdotool key --clearmodifiers alt+v
+            sleep 0.5
+            xdotool key t
+            if wait_for 10 "$expected" "$window"; then
+                check_passed "always on top: Alt+V, T leaves it ${expected/_/ }"
+            else
+                check_failed "always on top: Alt+V, T did not leave it ${expected/_/ }"
+            fi
+        done
+        close_program "$pid" "always on top"
+    else
+        check_failed "always on top: no window titled \"$title\" within 60 s"
+        kill "$pid" 2>/dev/null || true
+    fi
+else
+    check_failed "always on top: openbox did not start managing the screen"
+fi
+kill "$openbox_pid" 2>/dev/null || true
+wait "$openbox_pid" 2>/dev/null || true
+rm -f "$top_settings"
 
 echo "== the portable zip"
 # Extracted as Explorer's "Extract All" would, and started there: the settings go beside the

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include "DatabaseFolder.h"
 #include "ErrorReport.h"
@@ -14,7 +15,9 @@
 #include "NavigationButtons.h"
 #include "ReaderPane.h"
 #include "SearchPane.h"
+#include "Settings.h"
 #include "SlowFolders.h"
+#include "StayOnTop.h"
 #include "TextView.h"
 #include "directory.h"
 #include "text_encoding.h"
@@ -62,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(reader_, &ReaderPane::Shown, this,
             [this](const std::optional<EntryRef>& entry) { favourites_->SetShown(entry); });
     AddGoActions();
+    AddWindowActions();
     setAcceptDrops(true);
 }
 
@@ -81,6 +85,72 @@ void MainWindow::AddGoActions() {
         ui_->forwardAction->setEnabled(reader_->CanGoForward());
     });
     new NavigationButtons(this, ui_->backAction, ui_->forwardAction);
+}
+
+void MainWindow::AddWindowActions() {
+    const Settings& settings = Settings::Program();
+    auto* onTop = new QAction(tr("&Поверх всех окон"), this);
+    onTop->setObjectName(QStringLiteral("staysOnTopAction"));
+    onTop->setCheckable(true);
+    onTop->setChecked(settings.Value(Setting::StaysOnTop).toBool());
+    SetStaysOnTop(*this, onTop->isChecked());
+    connect(onTop, &QAction::toggled, this, [this](bool on) {
+        SetStaysOnTop(*this, on);
+        Settings::Program().Set(Setting::StaysOnTop, on);
+    });
+
+    textOnlyAction_ = new QAction(tr("Толь&ко текст"), this);
+    textOnlyAction_->setObjectName(QStringLiteral("textOnlyAction"));
+    textOnlyAction_->setCheckable(true);
+    textOnlyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    connect(textOnlyAction_, &QAction::triggered, this, &MainWindow::SetTextOnly);
+    ui_->viewMenu->addSeparator();
+    ui_->viewMenu->addActions({onTop, textOnlyAction_});
+
+    // The search pane's own keys are its shortcuts, which do nothing while it is folded away.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_K)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            SetTextOnly(false);
+            search_->FocusSearch();
+        });
+        unfoldKeys_ << shortcut;
+    }
+    // The games found in every text are listed in the search pane.
+    connect(reader_, &ReaderPane::EverywhereOpened, this, [this] { SetTextOnly(false); });
+    connect(reader_, &ReaderPane::EverywhereRequested, this, [this] { SetTextOnly(false); });
+    if (settings.Value(Setting::TextOnly).toBool()) {
+        FoldSearchPane(true);
+    }
+}
+
+void MainWindow::SetTextOnly(bool textOnly) {
+    textOnlyAction_->setChecked(textOnly);
+    if (textOnly == textOnly_) {
+        return;
+    }
+    const auto fold = [this, textOnly] { FoldSearchPane(textOnly); };
+    if (WindowPlacement* placement = WindowPlacement::Of(*this)) {
+        placement->ChangeLayout(textOnly ? WindowLayout::TextOnly : WindowLayout::Full, fold);
+    } else {
+        fold();
+    }
+    Settings::Program().Set(Setting::TextOnly, textOnly);
+}
+
+void MainWindow::FoldSearchPane(bool fold) {
+    textOnly_ = fold;
+    textOnlyAction_->setChecked(fold);
+    if (fold && search_->isAncestorOf(focusWidget())) {
+        reader_->View()->setFocus(Qt::OtherFocusReason);
+    }
+    search_->setVisible(!fold);
+    ui_->centralWidget->setMinimumSize(fold ? reader_->SmallestSize() : kDesignedClient);
+    for (QShortcut* key : unfoldKeys_) {
+        key->setEnabled(fold);
+    }
 }
 
 std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {
@@ -221,6 +291,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
                 if ((database_ && database_->TextSearch().Cancel()) || reader_->CloseFindBar()) {
                     return;
                 }
+                SetTextOnly(false);
                 search_->ClearSearch();
                 return;
             default:

@@ -18,6 +18,7 @@
 // throws is reported (ReportException) and the list, the path table and the text stay as they
 // were.
 
+#include <QList>
 #include <QMainWindow>
 
 #include <memory>
@@ -27,7 +28,10 @@
 #include "GameListView.h"
 #include "MainMenu.h"
 #include "OpenDatabase.h"
+#include "WindowPlacement.h"
 #include "catalogue.h"
+
+class QShortcut;
 
 namespace Ui {
 class MainWindow;
@@ -68,6 +72,8 @@ public:
     bool EntryTextLoading() const;
     // True while the games' texts are searched ("Во всех играх").
     bool TextSearchRunning() const;
+    // The text alone ("Только текст") or the search pane beside it.
+    WindowLayout Layout() const { return textOnly_ ? WindowLayout::TextOnly : WindowLayout::Full; }
 
 signals:
     // The open database could not be listed any more (its folder has gone); the message has been
@@ -80,6 +86,11 @@ public slots:
     // welcome text shown, the folder remembered among the recent ones. A folder that cannot be
     // opened is reported and the current database stays.
     bool OpenFolder(const QByteArray& folder);
+    // "Только текст" (Ctrl+Shift+L): the search pane folded away, the window the text with its
+    // find bar, in a place of its own (WindowPlacement); off, the search pane comes back at the
+    // full window's size and place. Kept in the settings. Ctrl+L and Ctrl+K, Ctrl+Shift+F, the
+    // search in every text and Esc clearing the search bring the search pane back too.
+    void SetTextOnly(bool textOnly);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -98,6 +109,10 @@ private:
     void Install(std::unique_ptr<OpenDatabase> database, const Listing& listing);
     // "Назад" and "Вперёд": their keys, and greyed while there is no game to go to.
     void AddGoActions();
+    // "Поверх всех окон" and "Только текст" at the end of "Вид", as the settings keep them.
+    void AddWindowActions();
+    // Folds the search pane away or back, with the window's minimum size and keys to match.
+    void FoldSearchPane(bool fold);
 
     std::unique_ptr<Ui::MainWindow> ui_;
     SearchPane* search_ = nullptr;
@@ -105,6 +120,9 @@ private:
     std::unique_ptr<OpenDatabase> database_;  // none before Open
     MainMenu* menu_ = nullptr;                // "Файл", "Вид" and "Справка"
     FavouritesMenu* favourites_ = nullptr;    // "Избранное"
+    QAction* textOnlyAction_ = nullptr;
+    bool textOnly_ = false;
+    QList<QShortcut*> unfoldKeys_;  // Ctrl+L and Ctrl+K while the search pane is folded away
 };
 
 }  // namespace varmelik

@@ -28,6 +28,7 @@ ReaderPane::ReaderPane(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     finder_->Attach(ui_->textView);
     finder_->AddShortcuts(this);
     connect(finder_, &FindBar::EverywhereRequested, this, &ReaderPane::EverywhereRequested);
+    connect(finder_, &FindBar::EverywhereOpened, this, &ReaderPane::EverywhereOpened);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
         // A game found by its text opens on the first match.
         const QString phrase = foundPhrase_ ? foundPhrase_() : QString();
@@ -69,6 +70,14 @@ bool ReaderPane::CloseFindBar() {
     }
     finder_->Close();
     return true;
+}
+
+QSize ReaderPane::SmallestSize() const {
+    // Room for the find bar beside the scroll bar, and for a few lines above it.
+    constexpr int kBesideBar = 24;
+    constexpr int kLinesAbove = 8;
+    return {finder_->minimumSizeHint().width() + kBesideBar,
+            finder_->height() + kLinesAbove * ui_->textView->fontMetrics().lineSpacing()};
 }
 
 void ReaderPane::ShowWelcome() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -57,6 +58,8 @@ public:
     void ShowStatus(const QString& text);
     // Closes the find bar; false when it was not open.
     bool CloseFindBar();
+    // The smallest the pane can be with the find bar whole.
+    QSize SmallestSize() const;
 
 signals:
     // The game whose text is shown now (or none): what "Избранное" adds or removes.
@@ -65,6 +68,8 @@ signals:
     void HistoryChanged();
     // "Во всех играх" asked for `phrase` in the find bar.
     void EverywhereRequested(const QString& phrase);
+    // The find bar opened with "Во всех играх" checked (Ctrl+Shift+F).
+    void EverywhereOpened();
     // A failure of the catalogue, for the window to word.
     void Failed(const varmelik::CatalogueFailure& failure);
 

@@ -20,6 +20,10 @@ enum class Setting {
     WindowSize,      // its normal size, for a geometry Qt refuses to restore (WindowPlacement)
     Divider,         // the width of each pane of the main window's splitter (WindowPlacement)
     Zoom,            // the text view's zoom, in points either way (WindowPlacement)
+    StaysOnTop,  // "Поверх всех окон": the main window above every other (MainWindow)
+    TextOnly,    // "Только текст": the search pane folded away (MainWindow)
+    TextOnlyGeometry,  // the window showing the text alone, as saveGeometry gives it
+    TextOnlySize,      // its normal size, for a geometry Qt refuses to restore
     // Written by the program before the window's geometry was kept whole: read once, then removed.
     OldWindowPosition,
     OldWindowMaximized,

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
@@ -22,6 +23,20 @@ constexpr int kLargestOverScreens = 2;
 constexpr int kMostZoom = 72;
 // How much of the frame's top edge (the title bar) must be on a screen for the user to take it.
 constexpr int kGrip = 64;
+
+// Where a layout's geometry is kept.
+struct GeometryKeys {
+    Setting geometry;  // as saveGeometry gives it
+    Setting size;      // the normal size, for a geometry Qt refuses
+};
+
+GeometryKeys KeysOf(WindowLayout layout) {
+    if (layout == WindowLayout::TextOnly) {
+        return {Setting::TextOnlyGeometry, Setting::TextOnlySize};
+    }
+    return {Setting::WindowGeometry, Setting::WindowSize};
+}
+
 std::optional<QSize> ReadSize(const QVariant& value) {
     if (!value.isValid()) {
         return std::nullopt;
@@ -103,13 +118,18 @@ QRect FitOnScreen(const QRect& frame, const QSize& minimum, const QRect& availab
     return {QPoint(x, y), size};
 }
 
-void WindowPlacement::Keep(QMainWindow& window) {
-    new WindowPlacement(window);  // owned by the window
+void WindowPlacement::Keep(QMainWindow& window, WindowLayout layout) {
+    new WindowPlacement(window, layout);  // owned by the window
 }
 
-WindowPlacement::WindowPlacement(QMainWindow& window)
+WindowPlacement* WindowPlacement::Of(const QMainWindow& window) {
+    return window.findChild<WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+WindowPlacement::WindowPlacement(QMainWindow& window, WindowLayout layout)
     : QObject(&window),
       window_(window),
+      layout_(layout),
       splitter_(window.findChild<QSplitter*>(QStringLiteral("splitter"))),
       text_(window.findChild<TextView*>(QStringLiteral("textView"))) {
     Restore();
@@ -135,19 +155,17 @@ WindowPlacement::WindowPlacement(QMainWindow& window)
 void WindowPlacement::Restore() {
     Settings& settings = Settings::Program();
     window_.adjustSize();
-    if (settings.Contains(Setting::WindowGeometry)) {
-        if (!window_.restoreGeometry(settings.Value(Setting::WindowGeometry).toByteArray())) {
-            // Saved on a screen of another width, or not Qt's: the size alone, centred.
-            if (const std::optional<QSize> size = ReadSize(settings.Value(Setting::WindowSize))) {
-                window_.resize(*size);
-            }
-            CentreOnPrimaryScreen(window_);
+    if (!RestoreGeometry(layout_)) {
+        // The text alone never placed yet goes where the full window was, less its list.
+        if (layout_ == WindowLayout::Full || !RestoreGeometry(WindowLayout::Full)) {
+            RestoreOld();
         }
-    } else {
-        RestoreOld();
+        if (layout_ == WindowLayout::TextOnly) {
+            PlaceTextAlone();
+        }
     }
     FitOnItsScreen();
-    if (splitter_ != nullptr) {
+    if (splitter_ != nullptr && layout_ == WindowLayout::Full) {
         restoredDivider_ = ReadDivider(settings.Value(Setting::Divider), splitter_->count())
                                .value_or(QList<int>{});
     }
@@ -157,6 +175,73 @@ void WindowPlacement::Restore() {
             text_->SetZoomLevel(zoom);
         }
     }
+}
+
+bool WindowPlacement::RestoreGeometry(WindowLayout layout) {
+    const Settings& settings = Settings::Program();
+    const GeometryKeys keys = KeysOf(layout);
+    if (!settings.Contains(keys.geometry)) {
+        return false;
+    }
+    if (!window_.restoreGeometry(settings.Value(keys.geometry).toByteArray())) {
+        // Saved on a screen of another width, or not Qt's: the size alone, centred.
+        if (const std::optional<QSize> size = ReadSize(settings.Value(keys.size))) {
+            window_.resize(*size);
+        }
+        CentreOnPrimaryScreen(window_);
+    }
+    return true;
+}
+
+void WindowPlacement::PlaceTextAlone() {
+    // The list and the divider's handle come off the window's left, so the text stays put.
+    int list = 0;
+    if (splitter_ != nullptr && splitter_->count() > 1) {
+        const QList<int> divider =
+            ReadDivider(Settings::Program().Value(Setting::Divider), splitter_->count())
+                .value_or(splitter_->sizes());
+        list = divider.front() + splitter_->handleWidth();
+    }
+    QRect normal = window_.normalGeometry();
+    const Qt::WindowStates states = window_.windowState();
+    if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        window_.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    normal.setLeft(std::min(normal.left() + list, normal.right() + 1 - window_.minimumWidth()));
+    window_.setGeometry(normal);
+}
+
+void WindowPlacement::ChangeLayout(WindowLayout layout, const std::function<void()>& change) {
+    if (layout == layout_) {
+        change();
+        return;
+    }
+    SaveAll();
+    layout_ = layout;
+    change();
+    // The layout's new minimum size holds before the window takes its new geometry.
+    if (QLayout* windowLayout = window_.layout()) {
+        windowLayout->activate();
+    }
+    if (!RestoreGeometry(layout)) {
+        if (layout == WindowLayout::TextOnly) {
+            PlaceTextAlone();
+        } else {
+            window_.adjustSize();
+            CentreOnPrimaryScreen(window_);
+        }
+    }
+    FitOnItsScreen();
+    restoredDivider_.clear();
+    if (splitter_ != nullptr && layout == WindowLayout::Full) {
+        restoredDivider_ =
+            ReadDivider(Settings::Program().Value(Setting::Divider), splitter_->count())
+                .value_or(QList<int>{});
+        if (!restoredDivider_.isEmpty()) {
+            splitter_->setSizes(restoredDivider_);
+        }
+    }
+    pause_.start();
 }
 
 void WindowPlacement::RestoreOld() {
@@ -246,17 +331,26 @@ void WindowPlacement::SaveAll() {
         // Shown and settled: from now on the divider moves as the splitter moves it.
         restoredDivider_.clear();
     }
-    QVariantList divider;
-    if (splitter_ != nullptr) {
-        for (const int size : splitter_->sizes()) {
-            divider << size;
-        }
-    }
     Settings& settings = Settings::Program();
-    settings.Set({{Setting::WindowGeometry, window_.saveGeometry()},
-                  {Setting::WindowSize, window_.normalGeometry().size()},
-                  {Setting::Divider, divider},
-                  {Setting::Zoom, text_ != nullptr ? text_->ZoomLevel() : 0}});
+    const GeometryKeys keys = KeysOf(layout_);
+    const int zoom = text_ != nullptr ? text_->ZoomLevel() : 0;
+    if (layout_ == WindowLayout::TextOnly) {
+        // The list is folded away: the divider stays as the full window left it.
+        settings.Set({{keys.geometry, window_.saveGeometry()},
+                      {keys.size, window_.normalGeometry().size()},
+                      {Setting::Zoom, zoom}});
+    } else {
+        QVariantList divider;
+        if (splitter_ != nullptr) {
+            for (const int size : splitter_->sizes()) {
+                divider << size;
+            }
+        }
+        settings.Set({{keys.geometry, window_.saveGeometry()},
+                      {keys.size, window_.normalGeometry().size()},
+                      {Setting::Divider, divider},
+                      {Setting::Zoom, zoom}});
+    }
     // Kept whole in the geometry from now on.
     settings.Remove({Setting::OldWindowPosition, Setting::OldWindowMaximized});
 }

@@ -111,6 +111,7 @@ FindBar::FindBar(QWidget* parent)
 
 void FindBar::Attach(TextView* view) {
     view_ = view;
+    designedWidth_ = width();
     view_->installEventFilter(this);
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
 }
@@ -136,6 +137,9 @@ void FindBar::Open(bool everywhere) {
     raise();
     edit_->setFocus(Qt::ShortcutFocusReason);
     edit_->selectAll();
+    if (everywhere) {
+        emit EverywhereOpened();
+    }
 }
 
 void FindBar::Close() {
@@ -157,8 +161,11 @@ void FindBar::Previous() {
 
 void FindBar::Place() {
     // At the view's bottom right, clear of its scroll bar.
+    constexpr int kRight = 18;
     const QRect view(view_->mapTo(parentWidget(), QPoint(0, 0)), view_->size());
-    move(view.right() - 18 - width(), view.bottom() - 2 - height());
+    const int room = view.width() - kRight - 2;
+    resize(std::max(std::min(designedWidth_, room), minimumSizeHint().width()), height());
+    move(view.right() - kRight - width(), view.bottom() - 2 - height());
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -19,7 +19,7 @@ class TextView;
 // the bar. With "Во всех играх" checked, Enter asks for the phrase in every listed game's text
 // instead (EverywhereRequested); F3 still finds within the text. The bar floats over the view's
 // bottom right corner and follows it when the view moves. It starts closed, at the size its form
-// gives it.
+// gives it, and narrows to a view narrower than that, its status giving up its room first.
 class FindBar final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindBar)
@@ -49,6 +49,8 @@ public:
 
 signals:
     void EverywhereRequested(const QString& phrase);
+    // Opened with "Во всех играх" checked (Ctrl+Shift+F).
+    void EverywhereOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +64,7 @@ private:
     QCheckBox* everywhere_;
     QLabel* status_;
     TextView* view_ = nullptr;
+    int designedWidth_ = 0;  // the form's, taken when the bar is attached
     QString highlighted_;
 };
 

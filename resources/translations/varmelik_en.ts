@@ -283,6 +283,17 @@
     </message>
 </context>
 <context>
+    <name>varmelik::MainWindow</name>
+    <message>
+        <source>&amp;Поверх всех окон</source>
+        <translation>Always on &amp;top</translation>
+    </message>
+    <message>
+        <source>Толь&amp;ко текст</source>
+        <translation>Text o&amp;nly</translation>
+    </message>
+</context>
+<context>
     <name>varmelik::SearchPane</name>
     <message>
         <source>Ничего не найдено</source>

@@ -463,7 +463,8 @@ private slots:
         const QString russian = QStringLiteral(
             "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
-            "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер; "
+            "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Поверх всех окон, "
+            "Только текст; "
             "Переход: Назад, Вперёд; "
             "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
             "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
@@ -476,7 +477,7 @@ private slots:
             << QStringLiteral(
                    "File: Open Folder…, Recent Folders, Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
-                   "View: Dark theme, Zoom in, Zoom out, Actual size; "
+                   "View: Dark theme, Zoom in, Zoom out, Actual size, Always on top, Text only; "
                    "Go: Back, Forward; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
                    "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "

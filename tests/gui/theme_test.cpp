@@ -433,12 +433,15 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("Russian") << QLocale(QLocale::Russian)
                                  << QStringList{u"Файл"_s, u"Вид"_s, u"Переход"_s, u"Справка"_s}
-                                 << QStringList{u"Тёмная тема"_s, QString(), u"Увеличить"_s,
-                                                u"Уменьшить"_s, u"Обычный размер"_s};
+                                 << QStringList{u"Тёмная тема"_s,      QString(),
+                                                u"Увеличить"_s,        u"Уменьшить"_s,
+                                                u"Обычный размер"_s,   QString(),
+                                                u"Поверх всех окон"_s, u"Только текст"_s};
         QTest::newRow("English") << QLocale(QLocale::English)
                                  << QStringList{u"File"_s, u"View"_s, u"Go"_s, u"Help"_s}
-                                 << QStringList{u"Dark theme"_s, QString(), u"Zoom in"_s,
-                                                u"Zoom out"_s, u"Actual size"_s};
+                                 << QStringList{u"Dark theme"_s,    QString(),        u"Zoom in"_s,
+                                                u"Zoom out"_s,      u"Actual size"_s, QString(),
+                                                u"Always on top"_s, u"Text only"_s};
     }
 
     // After "Файл" (and what may come between), right before "Переход" and "Справка"; its items in
@@ -480,6 +483,9 @@ private slots:
         QVERIFY(keys(actions[2]).contains(u"Ctrl+="_s));
         QVERIFY(keys(actions[3]).contains(u"Ctrl+-"_s));
         QCOMPARE(keys(actions[4]), QStringList{u"Ctrl+0"_s});
+        QVERIFY(actions[6]->isCheckable());
+        QVERIFY(actions[7]->isCheckable());
+        QCOMPARE(keys(actions[7]), QStringList{u"Ctrl+Shift+L"_s});
         for (const QAction* action : actions) {
             QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
         }
