@@ -3,8 +3,9 @@
 # outside, as a user would see it:
 #   scripts/windows-program-tests.sh
 # 0. The program's manifest, read out of the built varmelik-cheats.exe, holds every setting, and
-#    Qt's translations are in the runnable folder where its qt.conf points. The program and the
-#    installer carry the icon at each of its sizes.
+#    Qt's translations are in the runnable folder where its qt.conf points; Qt Print Support is
+#    there, on Windows' spooler. The program and the installer carry the icon at each of its
+#    sizes.
 # 1. The runnable folder: the window "Varmelik Cheats" appears and is drawn (a screenshot, kept
 #    in build/windows, is not blank); Alt+F4 ends the program with status 0. Under a window
 #    manager (openbox), kept "Always on top" it opens above the others (_NET_WM_STATE_ABOVE, as
@@ -126,6 +127,17 @@ if [[ -f $app_dir/translations/qtbase_ru.qm ]] &&
     check_passed "Qt's translations: translations/qtbase_ru.qm, named by qt.conf"
 else
     check_failed "Qt's translations: no translations/qtbase_ru.qm, or qt.conf does not name it"
+fi
+
+# Printing: Qt Print Support, which in Qt 6 holds the Windows printers itself (there is no print
+# support plugin to ship), and Windows' spooler and print dialog beneath it.
+print_imports=$(dll_imports "$app_dir/Qt6PrintSupport.dll" 2>/dev/null || true)
+if dll_imports "$app_dir/varmelik-cheats.exe" | grep -qx 'Qt6PrintSupport.dll' &&
+    [[ -f $app_dir/Qt6PrintSupport.dll ]] && grep -qix 'WINSPOOL.DRV' <<<"$print_imports" &&
+    grep -qix 'comdlg32.dll' <<<"$print_imports"; then
+    check_passed "printing: Qt6PrintSupport.dll beside the program, on Windows' spooler and dialogs"
+else
+    check_failed "printing: Qt6PrintSupport.dll missing, or not on WINSPOOL.DRV and comdlg32.dll"
 fi
 
 # icon_sizes FILE: the sizes of the icon Explorer shows for FILE (its first icon group).

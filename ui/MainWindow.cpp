@@ -13,6 +13,7 @@
 #include "FileNames.h"
 #include "MessageBoxes.h"
 #include "NavigationButtons.h"
+#include "PrintActions.h"
 #include "ReaderPane.h"
 #include "SearchPane.h"
 #include "Settings.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
             [this](const std::optional<EntryRef>& entry) { favourites_->SetShown(entry); });
     AddGoActions();
     AddWindowActions();
+    new PrintActions(this, ui_->fileMenu, ui_->minimizeAction, reader_);
     setAcceptDrops(true);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <utility>
 
@@ -18,6 +21,21 @@ std::function<void(QMessageBox&)>& NextBoxAnswer() {
     return answer;
 }
 
+std::function<QString()>& NextSaveFileAnswer() {
+    static std::function<QString()> answer;
+    return answer;
+}
+
+std::function<bool(QPrinter&)>& NextPrintAnswer() {
+    static std::function<bool(QPrinter&)> answer;
+    return answer;
+}
+
+std::function<void(QPrintPreviewDialog&)>& NextPreviewAnswer() {
+    static std::function<void(QPrintPreviewDialog&)> answer;
+    return answer;
+}
+
 }  // namespace
 
 void SetNextFolderAnswer(std::function<QString()> answer) {
@@ -29,6 +47,49 @@ QString AskForFolder(QWidget* parent, const QString& title) {
         return answer();
     }
     return QFileDialog::getExistingDirectory(parent, title);
+}
+
+void SetNextSaveFileAnswer(std::function<QString()> answer) {
+    NextSaveFileAnswer() = std::move(answer);
+}
+
+QString AskForSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                       const QString& filter, const QString& suffix) {
+    if (const auto& answer = NextSaveFileAnswer()) {
+        return answer();
+    }
+    // A dialog of its own: the static one adds no suffix to a name typed without one.
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void SetNextPrintAnswer(std::function<bool(QPrinter& printer)> answer) {
+    NextPrintAnswer() = std::move(answer);
+}
+
+bool AskToPrint(QWidget* parent, QPrinter& printer) {
+    if (const auto& answer = NextPrintAnswer()) {
+        return answer(printer);
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void SetNextPreviewAnswer(std::function<void(QPrintPreviewDialog& preview)> answer) {
+    NextPreviewAnswer() = std::move(answer);
+}
+
+void ShowPrintPreview(QPrintPreviewDialog& preview) {
+    if (const auto& answer = NextPreviewAnswer()) {
+        answer(preview);
+        return;
+    }
+    preview.exec();
 }
 
 void SetNextBoxAnswer(std::function<void(QMessageBox& box)> answer) {

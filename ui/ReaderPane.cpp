@@ -50,6 +50,8 @@ void ReaderPane::SetDatabase(OpenDatabase& database) {
     history_.Clear();
     emit HistoryChanged();
     ShowWelcome();
+    shown_.reset();
+    shownText_.clear();
 }
 
 TextView* ReaderPane::View() const {
@@ -80,6 +82,27 @@ QSize ReaderPane::SmallestSize() const {
             finder_->height() + kLinesAbove * ui_->textView->fontMetrics().lineSpacing()};
 }
 
+std::unique_ptr<QTextDocument> ReaderPane::ShownDocument() const {
+    if (!shown_) {
+        return nullptr;
+    }
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(ui_->textView->DesignedFont());
+    QTextOption option = ui_->textView->document()->defaultTextOption();
+    option.setWrapMode(WrapModeFor(shownText_));
+    document->setDefaultTextOption(option);
+    document->setPlainText(shownText_);
+    return document;
+}
+
+void ReaderPane::Present(const std::optional<EntryRef>& entry) {
+    shown_ = entry;
+    if (!entry) {
+        shownText_.clear();
+    }
+    emit Shown(entry);
+}
+
 void ReaderPane::ShowWelcome() {
     entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 }
@@ -102,7 +125,7 @@ void ReaderPane::ShowRow(int row) {
         history_.Visit(*entry);
         emit HistoryChanged();
     }
-    emit Shown(entry);
+    Present(entry);
 }
 
 bool ReaderPane::ShowText(const EntryRead& read) {
@@ -113,7 +136,8 @@ bool ReaderPane::ShowText(const EntryRead& read) {
     if (!read.text) {
         return false;
     }
-    entryText_->Show(DecodeForView(*read.text));
+    shownText_ = DecodeForView(*read.text);
+    entryText_->Show(shownText_);
     return true;
 }
 
@@ -138,7 +162,7 @@ void ReaderPane::ShowVisited(const EntryRef& entry) {
     // Not listed: read by its path.
     try {
         if (ShowText(database_->ReadEntry(entry))) {
-            emit Shown(entry);
+            Present(entry);
         }
     } catch (...) {
         ReportException(std::current_exception());

@@ -11,6 +11,8 @@
 #include "BrowsingHistory.h"
 #include "catalogue.h"
 
+class QTextDocument;
+
 namespace Ui {
 class ReaderPane;
 }
@@ -61,6 +63,13 @@ public:
     // The smallest the pane can be with the find bar whole.
     QSize SmallestSize() const;
 
+    // The game whose text is shown; none while the welcome text is.
+    const std::optional<EntryRef>& ShownEntry() const { return shown_; }
+    // The text of the game shown, whole even while it is still going into the view, as a document
+    // as the view lays it out: in its font before any zoom, each line centred and wrapped as on
+    // screen (what EntryPrinter prints). None while no game is shown.
+    std::unique_ptr<QTextDocument> ShownDocument() const;
+
 signals:
     // The game whose text is shown now (or none): what "Избранное" adds or removes.
     void Shown(const std::optional<varmelik::EntryRef>& entry);
@@ -87,6 +96,8 @@ private:
     void ShowVisited(const EntryRef& entry);
     // Puts an entry's text into the text view; false when it could not be read (reported).
     bool ShowText(const EntryRead& read);
+    // `entry`'s text is the one shown now.
+    void Present(const std::optional<EntryRef>& entry);
 
     std::unique_ptr<Ui::ReaderPane> ui_;
     FindBar* finder_;
@@ -95,6 +106,8 @@ private:
     BrowsingHistory history_;           // of the database, this run
     Reveal reveal_;
     FoundPhrase foundPhrase_;
+    std::optional<EntryRef> shown_;
+    QString shownText_;  // of shown_, whole
 };
 
 }  // namespace varmelik

@@ -29,6 +29,8 @@ public:
     void Zoom(int steps) { SetZoomLevel(steps == 0 ? 0 : zoomLevel_ + steps); }
     // Points above the size the view was made with (below when negative).
     int ZoomLevel() const { return zoomLevel_; }
+    // The font the view was made with, before any zoom.
+    QFont DesignedFont() const { return designedFont_.value_or(font()); }
     // As QPlainTextEdit's own zoom, the text keeps a size above 0 points: a level below the
     // smallest such size stops at it.
     void SetZoomLevel(int level) {

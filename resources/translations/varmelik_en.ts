@@ -294,6 +294,61 @@
     </message>
 </context>
 <context>
+    <name>varmelik::PrintActions</name>
+    <message>
+        <source>&amp;Печать…</source>
+        <translation>&amp;Print…</translation>
+    </message>
+    <message>
+        <source>Предварительный просмо&amp;тр…</source>
+        <translation>Print pre&amp;view…</translation>
+    </message>
+    <message>
+        <source>Сохранить &amp;как PDF…</source>
+        <translation>&amp;Save as PDF…</translation>
+    </message>
+    <message>
+        <source>Предварительный просмотр</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>Сохранить как PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>Документы PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Невозможно записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Раздел: %1</source>
+        <translation>Section: %1</translation>
+    </message>
+    <message>
+        <source>Невозможно начать печать: принтер недоступен.</source>
+        <translation>Cannot start printing: the printer is not available.</translation>
+    </message>
+    <message>
+        <source>Страницы готовятся…</source>
+        <translation>Laying out the pages…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Готово страниц: %1</source>
+        <translation>Pages done: %1</translation>
+    </message>
+    <message>
+        <source>Печать не удалась.</source>
+        <translation>Printing failed.</translation>
+    </message>
+</context>
+<context>
     <name>varmelik::SearchPane</name>
     <message>
         <source>Ничего не найдено</source>

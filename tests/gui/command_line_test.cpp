@@ -461,7 +461,8 @@ private slots:
         QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("box");
         const QString russian = QStringLiteral(
-            "Файл: Открыть папку…, Недавние папки, Свернуть, Выход; "
+            "Файл: Открыть папку…, Недавние папки, Печать…, Предварительный просмотр…, "
+            "Сохранить как PDF…, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
             "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Поверх всех окон, "
             "Только текст; "
@@ -475,7 +476,8 @@ private slots:
         QTest::newRow("en_US.UTF-8")
             << u"en_US.UTF-8"_s
             << QStringLiteral(
-                   "File: Open Folder…, Recent Folders, Minimize, Exit; "
+                   "File: Open Folder…, Recent Folders, Print…, Print preview…, Save as PDF…, "
+                   "Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
                    "View: Dark theme, Zoom in, Zoom out, Actual size, Always on top, Text only; "
                    "Go: Back, Forward; "
