@@ -319,6 +319,34 @@ printf '\n%-32s %12s %12s %10s %6s %s\n' "peak memory" "search KiB" "list KiB" "
 printf '%-32s %12s %12s %10s %6s %s\n' "full-text probe, 100,000" "$scan_kib" "$list_kib" \
     "$scan_mib" "50" "$verdict"
 
+# A game of 2 MB saved as PDF through the program's own command, offscreen: its pages and time for
+# reference, and the longest the window went without handling its events, which must stay under
+# the 100 ms a user would feel as a freeze. Its lines are of every length a cheat file has, a tenth
+# of them long paragraphs.
+printing="$build/bench/data/print/files"
+mkdir -p "$printing/Big"
+big="$printing/Big/Two megabytes.txt"
+if [ ! -s "$big" ]; then
+    awk 'BEGIN {
+        srand(7); size = 0
+        split("ввести код чит бессмертие патроны деньги уровень оружие enter code god ammo money level", w)
+        for (i = 1; size < 2097152; i++) {
+            n = (i % 10 == 0) ? 60 : 2 + int(rand() * 8)
+            line = sprintf("%06d", i)
+            for (j = 0; j < n; j++) line = line " " w[1 + int(rand() * 15)]
+            print line "\r"
+            size += length(line) + 2
+        }
+    }' >"$big"
+fi
+printed=$(cd "$printing/.." && QT_QPA_PLATFORM=offscreen "$build/bench/print_clock" files \
+    "Two megabytes.txt" "$work/big.pdf" 2>/dev/null)
+pause=$(printf '%s\n' "$printed" | sed -n 's/.*unanswered at most \([0-9]*\) ms.*/\1/p')
+verdict="ABOVE BAR"
+[ -n "$pause" ] && [ "$pause" -le 100 ] && verdict=ok
+[ "$verdict" = ok ] || status=1
+printf '\n%-32s %s (bar 100 ms) %s\n' "2 MB game as PDF" "${printed:-no figure}" "$verdict"
+
 # Listing 100,000 entries under Wine against a bare FindFirstFileExW walk of the same tree (the
 # script installs MinGW-w64 and Wine when they are missing).
 "$repo/bench/windows-listing.sh" || status=1
