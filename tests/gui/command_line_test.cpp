@@ -282,12 +282,21 @@ private slots:
         folders.setDirectory(QString::fromStdString(tmp_->path()));
         const auto* files = folders.findChild<QFileSystemModel*>();
         QVERIFY(files != nullptr);
+        const auto shown = [&] {
+            QString texts = box + u"; "_s + TextMenuItems(window) + u"; "_s +
+                            ButtonTexts(folders.findChild<QDialogButtonBox*>()->buttons()) +
+                            u"; "_s + files->headerData(2, Qt::Horizontal).toString();
+#ifndef _WIN32
+            texts += u", "_s + files->index(db, 2).data().toString();
+#endif
+            return texts;
+        };
+#ifdef _WIN32
+        // Windows names a folder's type itself, in its own language ("File Folder").
+        qtTexts = qtTexts.section(u", "_s, 0, -2);
+#endif
         // The type comes from the thread that reads the folder.
-        QTRY_COMPARE(box + u"; "_s + TextMenuItems(window) + u"; "_s +
-                         ButtonTexts(folders.findChild<QDialogButtonBox*>()->buttons()) + u"; "_s +
-                         files->headerData(2, Qt::Horizontal).toString() + u", "_s +
-                         files->index(db, 2).data().toString(),
-                     qtTexts);
+        QTRY_COMPARE(shown(), qtTexts);
 
         const QString help = varmelik::ResolveDatabase({"--help"}, tmp_->path()).text;
         for (const QString& english :
