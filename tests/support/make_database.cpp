@@ -4,18 +4,30 @@
 //       the entries "Game title number NNNNNN - ..." instead of "Game NNNNNN"
 //   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]
 //       one shaped like a real collection (see WriteRealDatabase)
+//   varmelik-make-database --english ROOT FILLERS
+//       English game names in series, besides FILLERS others (see WriteEnglishTitles)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
 
 #include "database_builder.h"
+#include "english_titles.h"
 
 int main(int argc, char** argv) {
     const char* program = argv[0];
     const std::string_view option = argc > 1 ? argv[1] : "";
     const bool real = option == "--real";
     const bool sharedPrefix = option == "--shared-prefix";
+    if (option == "--english" && argc == 4) {
+        try {
+            varmelik::test_support::WriteEnglishTitles(argv[2], {.fillers = std::atoi(argv[3])});
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (real || sharedPrefix) {
         --argc;
         ++argv;
@@ -24,8 +36,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION "
                      "[NEEDLE_EVERY]\n"
-                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n",
-                     program, program);
+                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n"
+                     "       %s --english ROOT FILLERS\n",
+                     program, program, program);
         return 2;
     }
     try {
