@@ -72,45 +72,59 @@ constexpr std::u32string_view kJcukenKeys =
     U"ёйцукенгшщзхъфывапролджэячсмитьбю.ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?/";
 static_assert(kQwertyKeys.size() == kJcukenKeys.size());
 
-// How each Cyrillic letter is written in Latin ones: the common spelling first.
+// How each Cyrillic letter, or a run of them, is written in Latin ones: the common spelling
+// first, then the others people write.
 struct Romanisation {
-    char32_t letter;
-    std::array<std::u32string_view, 3> spellings;
+    std::u32string_view cyrillic;
+    std::array<std::u32string_view, 4> spellings;
+    // The spelling in each other way of writing the whole text (kSystems), as an index into
+    // `spellings`.
+    std::array<uint8_t, 3> systems;
+    bool wordEnd;  // only where a word ends
 };
-constexpr std::array<Romanisation, 33> kRomanisations = {{
-    {U'а', {U"a"}},
-    {U'б', {U"b"}},
-    {U'в', {U"v", U"w"}},
-    {U'г', {U"g"}},
-    {U'д', {U"d"}},
-    {U'е', {U"e", U"ye"}},
-    {U'ё', {U"yo", U"e", U"jo"}},
-    {U'ж', {U"zh", U"j"}},
-    {U'з', {U"z"}},
-    {U'и', {U"i", U"y"}},
-    {U'й', {U"y", U"i", U"j"}},
-    {U'к', {U"k"}},
-    {U'л', {U"l"}},
-    {U'м', {U"m"}},
-    {U'н', {U"n"}},
-    {U'о', {U"o"}},
-    {U'п', {U"p"}},
-    {U'р', {U"r"}},
-    {U'с', {U"s"}},
-    {U'т', {U"t"}},
-    {U'у', {U"u"}},
-    {U'ф', {U"f"}},
-    {U'х', {U"kh", U"h", U"x"}},
-    {U'ц', {U"ts", U"c", U"tz"}},
-    {U'ч', {U"ch"}},
-    {U'ш', {U"sh"}},
-    {U'щ', {U"shch", U"sch", U"sh"}},
-    {U'ъ', {U""}},
-    {U'ы', {U"y", U"i"}},
-    {U'ь', {U""}},
-    {U'э', {U"e"}},
-    {U'ю', {U"yu", U"iu", U"ju"}},
-    {U'я', {U"ya", U"ia", U"ja"}},
+// Besides the common one: the simple one (х h, й i, ц c, ю iu, я ia), the one with j (й j, ю ju,
+// я ja), and the one Russian spells English words in (к c, ай i, э a, ю u, мен man).
+constexpr size_t kSystems = 3;
+constexpr std::array<Romanisation, 38> kRomanisations = {{
+    // Runs first, so they win over their letters.
+    {U"мен", {U"men", U"man"}, {0, 0, 1}, true},
+    {U"ай", {U"ay", U"ai", U"aj", U"i"}, {1, 2, 3}, false},
+    {U"кс", {U"ks", U"x"}, {0, 0, 1}, false},
+    {U"кк", {U"kk", U"ck"}, {0, 0, 1}, false},
+    {U"дж", {U"dzh", U"j", U"dj"}, {0, 0, 1}, false},
+    {U"а", {U"a"}, {}, false},
+    {U"б", {U"b"}, {}, false},
+    {U"в", {U"v", U"w"}, {}, false},
+    {U"г", {U"g"}, {}, false},
+    {U"д", {U"d"}, {}, false},
+    {U"е", {U"e", U"ye"}, {}, false},
+    {U"ё", {U"yo", U"e", U"jo"}, {1, 2, 0}, false},
+    {U"ж", {U"zh", U"j"}, {}, false},
+    {U"з", {U"z"}, {}, false},
+    {U"и", {U"i", U"y"}, {}, false},
+    {U"й", {U"y", U"i", U"j"}, {1, 2, 0}, false},
+    {U"к", {U"k", U"c"}, {0, 0, 1}, false},
+    {U"л", {U"l"}, {}, false},
+    {U"м", {U"m"}, {}, false},
+    {U"н", {U"n"}, {}, false},
+    {U"о", {U"o"}, {}, false},
+    {U"п", {U"p"}, {}, false},
+    {U"р", {U"r"}, {}, false},
+    {U"с", {U"s"}, {}, false},
+    {U"т", {U"t"}, {}, false},
+    {U"у", {U"u", U"oo"}, {}, false},
+    {U"ф", {U"f"}, {}, false},
+    {U"х", {U"kh", U"h", U"x"}, {1, 1, 1}, false},
+    {U"ц", {U"ts", U"c", U"tz"}, {1, 1, 1}, false},
+    {U"ч", {U"ch"}, {}, false},
+    {U"ш", {U"sh"}, {}, false},
+    {U"щ", {U"shch", U"sch", U"sh"}, {1, 1, 0}, false},
+    {U"ъ", {U""}, {}, false},
+    {U"ы", {U"y"}, {}, false},
+    {U"ь", {U""}, {}, false},
+    {U"э", {U"e", U"a"}, {0, 0, 1}, false},
+    {U"ю", {U"yu", U"iu", U"ju", U"u"}, {1, 2, 3}, false},
+    {U"я", {U"ya", U"ia", U"ja"}, {1, 2, 0}, false},
 }};
 
 // How Latin letters are read as Cyrillic ones: longer spellings first, the common reading first.
@@ -170,25 +184,55 @@ bool IsLatinVowel(char32_t cp) {
 
 using Choices = std::vector<std::u32string_view>;
 
-// Every string made by taking one choice from each position, the first choices' string first;
-// positions whose choices would make more than kMaxSpellings in all give their first only.
-std::vector<std::u32string> Spell(const std::vector<Choices>& positions) {
+// One place of the text: the ways of writing it, and which one each other system takes.
+struct Position {
+    Choices choices;
+    std::array<uint8_t, kSystems> systems{};
+};
+
+// The common string (every first choice), the string of each system, then every string made by
+// taking one choice from each position, where positions whose choices would make more than
+// kMaxSpellings in all give their first only; none twice, kMaxSpellings at most.
+std::vector<std::u32string> Spell(const std::vector<Position>& positions) {
     std::vector<std::u32string> spellings(1);
-    for (const Choices& choices : positions) {
-        const bool branch = spellings.size() * choices.size() <= kMaxSpellings;
+    for (const Position& position : positions) {
+        spellings.front() += position.choices.front();
+    }
+    for (size_t system = 0; system < kSystems; ++system) {
+        std::u32string spelling;
+        for (const Position& position : positions) {
+            spelling += position.choices[position.systems[system]];
+        }
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) {
+            spellings.push_back(std::move(spelling));
+        }
+    }
+    std::vector<std::u32string> combined(1);
+    for (const Position& position : positions) {
+        const Choices& choices = position.choices;
+        const bool branch = combined.size() * choices.size() <= kMaxSpellings;
         std::vector<std::u32string> next;
-        next.reserve(spellings.size() * (branch ? choices.size() : 1));
-        for (const std::u32string& start : spellings) {
+        next.reserve(combined.size() * (branch ? choices.size() : 1));
+        for (const std::u32string& start : combined) {
             for (size_t c = 0; c < (branch ? choices.size() : 1); ++c) {
                 next.push_back(start + std::u32string(choices[c]));
             }
         }
-        spellings = std::move(next);
+        combined = std::move(next);
+    }
+    for (std::u32string& spelling : combined) {
+        if (spellings.size() == kMaxSpellings) {
+            break;
+        }
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) {
+            spellings.push_back(std::move(spelling));
+        }
     }
     return spellings;
 }
 
-Choices NonEmpty(const std::array<std::u32string_view, 3>& spellings) {
+template <size_t N>
+Choices NonEmpty(const std::array<std::u32string_view, N>& spellings) {
     Choices choices;
     for (size_t i = 0; i < spellings.size(); ++i) {
         // The first spelling may be empty (ъ); later empty slots are unused.
@@ -260,22 +304,25 @@ std::vector<std::u32string> Transliterate(std::u32string_view typed) {
     for (const char32_t cp : typed) {
         folded.push_back(SimpleCaseFold(cp));
     }
-    std::vector<Choices> positions;
+    std::vector<Position> positions;
     size_t pos = 0;
     while (pos < folded.size()) {
         const char32_t cp = folded[pos];
+        const std::u32string_view rest = std::u32string_view(folded).substr(pos);
         if (IsCyrillicLetter(cp)) {
-            const auto* found =
-                std::find_if(kRomanisations.begin(), kRomanisations.end(),
-                             [cp](const Romanisation& r) { return r.letter == cp; });
+            const auto* found = std::find_if(
+                kRomanisations.begin(), kRomanisations.end(), [rest](const Romanisation& r) {
+                    return rest.starts_with(r.cyrillic) &&
+                           (!r.wordEnd || rest.size() == r.cyrillic.size() ||
+                            !IsCyrillicLetter(rest[r.cyrillic.size()]));
+                });
             if (found != kRomanisations.end()) {
-                positions.push_back(NonEmpty(found->spellings));
-                ++pos;
+                positions.push_back({NonEmpty(found->spellings), found->systems});
+                pos += found->cyrillic.size();
                 continue;
             }
         }
         if (IsLatinLetter(cp)) {
-            const std::u32string_view rest = std::u32string_view(folded).substr(pos);
             const auto* found =
                 std::find_if(kCyrillisations.begin(), kCyrillisations.end(),
                              [rest](const Cyrillisation& c) { return rest.starts_with(c.latin); });
@@ -285,12 +332,12 @@ std::vector<std::u32string> Transliterate(std::u32string_view typed) {
                 if (found->latin == U"y" && pos > 0 && IsLatinVowel(folded[pos - 1])) {
                     std::swap(readings[0], readings[1]);
                 }
-                positions.push_back(std::move(readings));
+                positions.push_back({std::move(readings)});
                 pos += found->latin.size();
                 continue;
             }
         }
-        positions.push_back({std::u32string_view(&folded[pos], 1)});
+        positions.push_back({{std::u32string_view(&folded[pos], 1)}});
         ++pos;
     }
     return Spell(positions);

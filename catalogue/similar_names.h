@@ -31,8 +31,12 @@ std::string LooseFoldText(std::u32string_view text);
 std::u32string SwapKeyboardLayout(std::u32string_view typed);
 
 // The text written in the other script, letter for letter: Cyrillic in Latin letters and Latin in
-// Cyrillic ones. The first spelling is the common one; the others use the usual alternatives
-// (щ as "shch" or "sch", "ya" or "ja" as я...), at most kMaxSpellings in all. Case is folded.
+// Cyrillic ones. The first spelling is the common one; then, for Cyrillic, the text wholly in each
+// other way of writing it in Latin letters (х as "h", й as "i", ц as "c"; й as "j", ю as "ju";
+// and as Russian writes English words: к as "c", ай as "i", кс as "x", дж as "j", a closing мен
+// as "man"); then the common spelling with single letters written the other usual ways (щ as
+// "sch", у as "oo"...), at most kMaxSpellings in all. A letter is only written as people write
+// it: ы is "y", never "i". Case is folded.
 std::vector<std::u32string> Transliterate(std::u32string_view typed);
 inline constexpr size_t kMaxSpellings = 64;
 

@@ -140,13 +140,45 @@ INSTANTIATE_TEST_SUITE_P(
             "CyrillicKhAndTs", "хоккей царь", "khokkey tsar", {"hokkey tsar", "hokkei car"}},
         TransliterationCase{"SignsAreDropped", "подъезд мальчик", "podezd malchik", {}},
         TransliterationCase{"YuAndYa", "юля", "yulya", {"iulia", "julja"}},
-        TransliterationCase{"DigitsAndSymbolsStay", "Тетрис 2☆", "tetris 2☆", {}}),
+        TransliterationCase{"DigitsAndSymbolsStay", "Тетрис 2☆", "tetris 2☆", {}},
+        // Russian spellings of English titles, read back.
+        TransliterationCase{"KAsC", "Соник Контра", "sonik kontra", {"sonic contra"}},
+        TransliterationCase{"UAsOo", "Дум", "dum", {"doom"}},
+        TransliterationCase{"AyAsIAndAClosingMenAsMan", "Спайдермен", "spaydermen", {"spiderman"}},
+        TransliterationCase{"KsAsXAndKkAsCk", "Такси Хоккей", "taksi khokkey", {"taxi hockey"}},
+        TransliterationCase{"DzhAsJ", "Джунгли", "dzhungli", {"jungli"}},
+        TransliterationCase{"EAsA", "Бэтмен", "betmen", {"batman"}},
+        TransliterationCase{"MenOnlyWhereTheWordEnds", "Менеджер", "menedzher", {}}),
     test_support::CaseName());
+
+// A spelling the text does not hold is never made: ы is "y" alone, so "ыыыыы" has one spelling
+// and no "iiiii" that glued Roman numerals ("II & III") would hold.
+TEST(TransliterationTest, YeryIsWrittenOneWayOnly) {
+    const std::vector<std::u32string> spellings = Transliterate(Utf32("ыыыыы"));
+    ASSERT_EQ(spellings.size(), 1u);
+    EXPECT_EQ(Utf8(spellings.front()), "yyyyy");
+}
 
 TEST(TransliterationTest, ManyAlternativesAreCappedWithTheCommonSpellingFirst) {
     const std::vector<std::u32string> spellings = Transliterate(Utf32("щщщщщщщщщщ"));
-    EXPECT_EQ(spellings.size(), 27u) << "3^3: further letters give their common spelling only";
+    EXPECT_EQ(spellings.size(), 28u)
+        << "the simpler spelling throughout, then 3^3: further letters give their common "
+           "spelling only";
     EXPECT_EQ(Utf8(spellings.front()), "shchshchshchshchshchshchshchshchshchshch");
+    EXPECT_EQ(Utf8(spellings[1]), "schschschschschschschschschsch");
+    // Every letter with alternatives, in every system: still within the cap, and each system
+    // spelt throughout.
+    const std::vector<std::u32string> many =
+        Transliterate(Utf32("хоккей царь юла ёжик спайдермен кексы джем"));
+    EXPECT_LE(many.size(), kMaxSpellings);
+    for (const char* whole : {"khokkey tsar yula yozhik spaydermen keksy dzhem",
+                              "hokkei car iula ezhik spaidermen keksy dzhem",
+                              "hokkej car jula jozhik spajdermen keksy dzhem",
+                              "hockey car ula yozhic spiderman cexy jem"}) {
+        EXPECT_TRUE(std::any_of(many.begin(), many.end(), [whole](const std::u32string& s) {
+            return Utf8(s) == whole;
+        })) << whole;
+    }
 }
 
 struct TypoCase {
