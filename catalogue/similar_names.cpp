@@ -392,25 +392,33 @@ void FindEndsLong(std::u32string_view pattern, std::string_view text, const AtEn
 
 // True when `text` is `pattern` with exactly one typo: a character wrong, missing, added, or two
 // adjacent ones swapped.
-bool OneTypoApart(std::u32string_view pattern, std::span<const char32_t> text) {
+template <class Text>
+bool OneTypoApart(std::u32string_view pattern, const Text& text) {
     const size_t m = pattern.size();
     const size_t n = text.size();
     size_t same = 0;  // how long a start they share
-    while (same < m && same < n && pattern[same] == text[same]) {
+    while (same < m && same < n && pattern[same] == static_cast<char32_t>(text[same])) {
         ++same;
     }
     const auto tailsEqual = [&](size_t inPattern, size_t inText) {
-        return m - inPattern == n - inText &&
-               std::equal(pattern.begin() + static_cast<std::ptrdiff_t>(inPattern), pattern.end(),
-                          text.begin() + static_cast<std::ptrdiff_t>(inText));
+        if (m - inPattern != n - inText) {
+            return false;
+        }
+        for (size_t i = 0; inPattern + i < m; ++i) {
+            if (pattern[inPattern + i] != static_cast<char32_t>(text[inText + i])) {
+                return false;
+            }
+        }
+        return true;
     };
     if (n == m) {
         if (same == m) {
             return false;
         }
         return tailsEqual(same + 1, same + 1) ||
-               (same + 1 < m && pattern[same] == text[same + 1] &&
-                pattern[same + 1] == text[same] && tailsEqual(same + 2, same + 2));
+               (same + 1 < m && pattern[same] == static_cast<char32_t>(text[same + 1]) &&
+                pattern[same + 1] == static_cast<char32_t>(text[same]) &&
+                tailsEqual(same + 2, same + 2));
     }
     if (n + 1 == m) {
         return tailsEqual(same + 1, same);
@@ -522,6 +530,23 @@ void OneTypoPattern::CorrectionsIn(std::string_view text, Scratch& scratch,
     if (scratch.ends.empty()) {
         return;
     }
+    const auto addOnce = [&found](std::string_view stretch) {
+        if (std::find(found.begin(), found.end(), stretch) == found.end()) {
+            found.push_back(stretch);
+        }
+    };
+    // Most names are ASCII alone: a character is a byte.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii)) {
+        for (const size_t end : scratch.ends) {
+            for (const size_t length : {m - 1, m, m + 1}) {
+                if (length <= end && OneTypoApart(pattern_, text.substr(end - length, length))) {
+                    addOnce(text.substr(end - length, length));
+                }
+            }
+        }
+        return;
+    }
     scratch.characters.clear();
     scratch.offsets.assign(1, 0);
     size_t pos = 0;
@@ -536,10 +561,7 @@ void OneTypoPattern::CorrectionsIn(std::string_view text, Scratch& scratch,
                 continue;
             }
             const size_t from = scratch.offsets[end - length];
-            const std::string_view stretch = text.substr(from, scratch.offsets[end] - from);
-            if (std::find(found.begin(), found.end(), stretch) == found.end()) {
-                found.push_back(stretch);
-            }
+            addOnce(text.substr(from, scratch.offsets[end] - from));
         }
     }
 }
@@ -784,6 +806,7 @@ SimilarTally SimilarNameMatcher::NewTally() const {
         tally.found.emplace_back(form.spellings.size(), 0);
     }
     tally.corrections.resize(forms_.size());
+    tally.lastReadings.resize(forms_.size());
     return tally;
 }
 
@@ -834,10 +857,14 @@ void SimilarNameMatcher::Count(std::string_view foldedName, SimilarTally& tally)
             if (stretch == typo.withoutFirst || stretch == typo.withoutLast) {
                 continue;
             }
-            tally.key.assign(stretch);
-            SimilarTally::Correction& counts = corrections[tally.key];
-            ++counts.names;
-            counts.unfound += holdsItself ? 0 : 1;
+            // Names side by side mostly read the same: the last reading is kept at hand.
+            SimilarTally::LastReading& last = tally.lastReadings[typo.form];
+            if (last.counts == nullptr || last.text != stretch) {
+                last.text.assign(stretch);
+                last.counts = &corrections[last.text];
+            }
+            ++last.counts->names;
+            last.counts->unfound += holdsItself ? 0 : 1;
         }
     }
 }

@@ -125,7 +125,23 @@ struct SimilarTally {
     // Reused from name to name.
     OneTypoPattern::Scratch scratch;
     std::vector<std::string_view> stretches;
-    std::string key;
+    // Per form: the reading last counted and its counts in `corrections`, at hand for the next
+    // name; a copy starts afresh, as its counts are elsewhere.
+    struct LastReading {
+        std::string text;
+        Correction* counts = nullptr;
+        LastReading() = default;
+        LastReading(const LastReading& /*other*/) {}
+        LastReading& operator=(const LastReading& other) {
+            if (this != &other) {
+                text.clear();
+                counts = nullptr;
+            }
+            return *this;
+        }
+        ~LastReading() = default;
+    };
+    std::vector<LastReading> lastReadings;
 
     void Add(const SimilarTally& other);
 };
