@@ -19,6 +19,8 @@ struct EnglishTitles {
     int fillers = 2000;
     unsigned seed = 1;
 };
+// The names written besides the fillers.
+inline constexpr int kEnglishSeriesNames = 546;
 void WriteEnglishTitles(const std::string& root, const EnglishTitles& shape);
 
 }  // namespace varmelik::test_support
