@@ -8,6 +8,7 @@
 #include <map>
 
 #include "database_builder.h"
+#include "english_titles.h"
 
 namespace varmelik::bench {
 
@@ -23,6 +24,20 @@ std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixN
                                                     .entriesPerSection = entriesPerSection,
                                                     .needleEvery = 100,
                                                     .sharedPrefixNames = sharedPrefixNames});
+        test_support::WriteBytes(done, "");
+    }
+    return root;
+}
+
+std::string EnglishTitlesRoot(int names) {
+    std::string root =
+        std::string(VARMELIK_BENCH_DATA) + "/english-" + std::to_string(names) + "/files";
+    const std::string done = root + ".complete";
+    if (!std::filesystem::exists(done)) {
+        std::filesystem::remove_all(std::filesystem::path(root).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(root).parent_path());
+        test_support::WriteEnglishTitles(root,
+                                         {.fillers = names - test_support::kEnglishSeriesNames});
         test_support::WriteBytes(done, "");
     }
     return root;

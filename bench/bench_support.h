@@ -12,6 +12,10 @@ namespace varmelik::bench {
 // Names differ early ("Game 000123"), or with `sharedPrefixNames` only after a long prefix.
 std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixNames = false);
 
+// A collection of `names` English game names in series (english_titles.h), written once and kept
+// like DatabaseRoot's.
+std::string EnglishTitlesRoot(int names);
+
 // The floor every rebuild is measured against: open the root, stat each item, open each
 // section folder and read its names, as any program listing the tree must.
 size_t BareWalk(const std::string& root);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "bench_support.h"
 #include "catalogue.h"
@@ -56,10 +57,10 @@ void BM_RebuildOneThread(benchmark::State& state) {
     Rebuild(state, "", 1);
 }
 
-// A text that finds nothing as typed, searched for as typed, for similar names, and counted for
-// the empty list's offer. range(2) picks the text: 0 is the needle with a typo, finding 1% of
-// the names; 1 is "Game" with a letter added, whose pieces are in every name, so every name is
-// compared letter by letter and every one is found.
+// A text that finds nothing as typed, searched for as typed, counted for the empty list's similar
+// offers, and listed by the first of them. range(2) picks the text: 0 is the needle with a typo,
+// finding 1% of the names; 1 is "Game" with a letter added, whose pieces are in every name, so
+// every name is compared letter by letter and every one is found.
 constexpr std::array<const char*, 2> kMissedTexts = {"Needel", "Gamex"};
 
 varmelik::ListingQuery MissedQuery(const benchmark::State& state, varmelik::NameMatch match) {
@@ -78,12 +79,52 @@ void ListMissed(benchmark::State& state, varmelik::NameMatch match) {
 void BM_ExactMiss(benchmark::State& state) {
     ListMissed(state, varmelik::NameMatch::ExactCase);
 }
+// What taking the first similar offer lists: the names holding its spelling.
 void BM_SimilarListing(benchmark::State& state) {
-    ListMissed(state, varmelik::NameMatch::Similar);
+    varmelik::Catalogue catalogue(Root(state));
+    const std::vector<varmelik::SimilarNames> offers =
+        catalogue.FindSimilar(MissedQuery(state, varmelik::NameMatch::ExactCase));
+    if (offers.empty()) {
+        state.SkipWithError("nothing offered");
+        return;
+    }
+    const varmelik::ListingQuery query{std::nullopt, offers.front().spelling,
+                                       varmelik::NameMatch::Similar};
+    for (auto _ : state) {
+        const varmelik::Listing listing = catalogue.List(query);
+        benchmark::DoNotOptimize(listing.games.data());
+    }
+    state.counters["rows"] = static_cast<double>(catalogue.EntryCount());
 }
 void BM_SimilarOffer(benchmark::State& state) {
     const varmelik::Catalogue catalogue(Root(state));
     const varmelik::ListingQuery query = MissedQuery(state, varmelik::NameMatch::ExactCase);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalogue.FindSimilar(query));
+    }
+}
+
+// The same on 100,000 English names in series (english_titles.h), for texts whose forms find
+// games: range(0) picks the text.
+constexpr std::array<const char*, 4> kEnglishTexts = {"Zeldaa", "Спайдермен", "mortal combat",
+                                                      "Vedmak"};
+constexpr int kEnglishNames = 100000;
+
+varmelik::ListingQuery EnglishQuery(const benchmark::State& state) {
+    return {std::nullopt, kEnglishTexts.at(static_cast<size_t>(state.range(0))),
+            varmelik::NameMatch::ExactCase};
+}
+void BM_EnglishExactMiss(benchmark::State& state) {
+    varmelik::Catalogue catalogue(varmelik::bench::EnglishTitlesRoot(kEnglishNames));
+    const varmelik::ListingQuery query = EnglishQuery(state);
+    for (auto _ : state) {
+        const varmelik::Listing listing = catalogue.List(query);
+        benchmark::DoNotOptimize(listing.games.data());
+    }
+}
+void BM_EnglishSimilarOffer(benchmark::State& state) {
+    const varmelik::Catalogue catalogue(varmelik::bench::EnglishTitlesRoot(kEnglishNames));
+    const varmelik::ListingQuery query = EnglishQuery(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(catalogue.FindSimilar(query));
     }
@@ -115,6 +156,17 @@ VARMELIK_MISSES(BM_ExactMiss);
 VARMELIK_MISSES(BM_SimilarListing);
 VARMELIK_MISSES(BM_SimilarOffer);
 
+#define VARMELIK_ENGLISH(bm)            \
+    BENCHMARK(bm)                       \
+        ->DenseRange(0, 3)              \
+        ->ArgName("text")               \
+        ->Unit(benchmark::kMillisecond) \
+        ->Repetitions(7)                \
+        ->ReportAggregatesOnly(true)
+
+VARMELIK_ENGLISH(BM_EnglishExactMiss);
+VARMELIK_ENGLISH(BM_EnglishSimilarOffer);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +186,10 @@ int main(int argc, char** argv) {
             comparisons.push_back({"BM_SimilarListing" + args, "BM_ExactMiss" + args, 2.0});
             comparisons.push_back({"BM_SimilarOffer" + args, "BM_ExactMiss" + args, 2.0});
         }
+    }
+    for (const char* text : {"text:0", "text:1", "text:2", "text:3"}) {
+        comparisons.push_back({std::string("BM_EnglishSimilarOffer/") + text,
+                               std::string("BM_EnglishExactMiss/") + text, 2.0});
     }
     return varmelik::bench::RunAndCompare(argc, argv, comparisons);
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <condition_variable>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -118,12 +117,12 @@ struct Catalogue::Query {
     std::array<std::optional<std::string>, kNameEncodings> search;
     // The search text as folded letters, to find in a name's sort key.
     std::optional<std::string> foldedSearch;
-    // For NameMatch::Similar: the forms of the search text.
+    // For NameMatch::Similar: the search text loosely folded.
+    std::string looseSearch;
+    // For FindSimilar, which counts names and keeps none: the forms of the search text.
     std::optional<SimilarNameMatcher> similar;
-    // Names are only counted, not kept (FindSimilar).
-    bool countOnly = false;
 
-    Query(const ListingQuery& query, bool onlyCount) : match(query.match), countOnly(onlyCount) {
+    Query(const ListingQuery& query, bool findSimilar) : match(query.match) {
         everySection = !query.section.has_value();
         if (!everySection) {
             section = *query.section;
@@ -133,8 +132,14 @@ struct Catalogue::Query {
         if (!searching) {
             return;
         }
-        if (match == NameMatch::Similar) {
+        if (findSimilar) {
             similar.emplace(typed);
+            return;
+        }
+        if (match == NameMatch::Similar) {
+            if (const std::optional<std::u32string> decoded = DecodeTyped(typed)) {
+                looseSearch = LooseFoldText(*decoded);
+            }
             return;
         }
         for (int e = 0; e < kNameEncodings; ++e) {
@@ -153,10 +158,8 @@ struct Catalogue::SectionScan {
     SharedGameNames entries;  // sorted; null when the section lists nothing
     int foldedMatches = 0;
     size_t namesRead = 0;
-    // For NameMatch::Similar: the first form any of the section's names matched (-1: none), and
-    // how many names match it; `entries` holds those.
-    int similarForm = -1;
-    int similarCount = 0;
+    // For FindSimilar: what the section's names hold of the search text's forms.
+    std::optional<SimilarTally> similar;
 };
 
 bool Occurs(std::string_view needle, std::string_view haystack) {
@@ -220,16 +223,6 @@ std::vector<Catalogue::SectionScan> Catalogue::ScanSections(
     return scans;
 }
 
-int Catalogue::FirstFormFound(const std::vector<SectionScan>& scans) {
-    int first = -1;
-    for (const SectionScan& scan : scans) {
-        if (scan.similarForm >= 0 && (first < 0 || scan.similarForm < first)) {
-            first = scan.similarForm;
-        }
-    }
-    return first;
-}
-
 Listing Catalogue::List(const ListingQuery& listingQuery) {
     Listing listing;
     std::optional<std::vector<std::string>> sections = ReadSections();
@@ -242,14 +235,12 @@ Listing Catalogue::List(const ListingQuery& listingQuery) {
 
     const Query query(listingQuery, false);
     const std::vector<SectionScan> scans = ScanSections(query, listing.sections);
-    // Similar names are those of the first form that finds any, in every section alike.
-    const int form = query.similar ? FirstFormFound(scans) : -1;
     // The table changes only once the listing is whole, so a failure part-way (an exception)
     // leaves it in step with the rows the window still shows.
     entryPaths_.Begin();
     for (const SectionScan& scan : scans) {
         listing.foldedMatchCount += scan.foldedMatches;
-        if (scan.entries && scan.similarForm == form) {
+        if (scan.entries) {
             entryPaths_.Append(scan.section, scan.entries);
             listing.games.push_back(scan.entries);
             listing.gameSections.emplace_back(scan.section);
@@ -260,33 +251,29 @@ Listing Catalogue::List(const ListingQuery& listingQuery) {
     return listing;
 }
 
-std::optional<SimilarNames> Catalogue::FindSimilar(const ListingQuery& listingQuery) const {
+std::vector<SimilarNames> Catalogue::FindSimilar(const ListingQuery& listingQuery) const {
     const std::optional<std::vector<std::string>> sections = ReadSections();
     if (!sections) {
-        return std::nullopt;
+        return {};
     }
-    ListingQuery similar = listingQuery;
-    similar.match = NameMatch::Similar;
-    const Query query(similar, true);
-    if (!query.similar) {
-        return std::nullopt;
+    const Query query(listingQuery, true);
+    if (!query.similar || query.similar->Forms().empty()) {
+        return {};
     }
-    const std::vector<SectionScan> scans = ScanSections(query, *sections);
-    const int form = FirstFormFound(scans);
-    if (form < 0) {
-        return std::nullopt;
-    }
-    SimilarNames found{query.similar->Forms()[static_cast<size_t>(form)].shown, 0};
-    for (const SectionScan& scan : scans) {
-        if (scan.similarForm == form) {
-            found.count += scan.similarCount;
+    SimilarTally tally = query.similar->NewTally();
+    for (const SectionScan& scan : ScanSections(query, *sections)) {
+        if (scan.similar) {
+            tally.Add(*scan.similar);
         }
     }
-    return found;
+    return query.similar->Offers(tally);
 }
 
 Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
     SectionScan scan;
+    if (query.similar) {
+        scan.similar = query.similar->NewTally();
+    }
     NameListing entries;
     std::string loose;  // the name being matched, loosely folded
     // The section's name is appended to the root as listed, so "Section." stays itself on Windows.
@@ -304,20 +291,13 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
             if (query.similar) {
                 loose.clear();
                 AppendLooseFold(name, encoding, loose);
-                // Only forms up to the best one found so far matter.
-                const int form = query.similar->FirstForm(
-                    loose,
-                    scan.similarForm < 0 ? std::numeric_limits<int>::max() : scan.similarForm + 1);
-                if (form < 0) {
-                    return;
-                }
-                if (form != scan.similarForm) {
-                    entries.Clear();
-                    scan.similarForm = form;
-                    scan.similarCount = 0;
-                }
-                ++scan.similarCount;
-                if (!query.countOnly) {
+                query.similar->Count(loose, *scan.similar);
+                return;
+            }
+            if (query.match == NameMatch::Similar) {
+                loose.clear();
+                AppendLooseFold(name, encoding, loose);
+                if (Occurs(query.looseSearch, loose)) {
                     entries.Add(name, encoding);
                 }
                 return;

@@ -10,6 +10,7 @@
 
 #include "game_names.h"
 #include "path_table.h"
+#include "similar_names.h"
 
 namespace varmelik {
 
@@ -18,7 +19,7 @@ enum class NameMatch {
     ExactCase,   // as typed: the usual search
     IgnoreCase,  // letters as FoldLetter reads them (case ignored, ё as е), for one rebuild on
                  // request
-    Similar,     // the first form of the text that finds names (SimilarNameMatcher), on request
+    Similar,     // letters and digits only, loosely folded (LooseFold): a form FindSimilar offered
 };
 
 // What the catalogue could not do. The catalogue shows nothing and never ends the process: the
@@ -59,13 +60,6 @@ struct Listing {
     int foldedMatchCount = 0;
 };
 
-// What a listing with NameMatch::Similar would list: the form of the search text that finds
-// names, and how many it finds.
-struct SimilarNames {
-    std::string shown;  // that form as the offer shows it, UTF-8
-    int count = 0;
-};
-
 // One game wherever it is listed: its section folder and its file name, the file system's bytes.
 struct EntryRef {
     std::string section;
@@ -93,10 +87,11 @@ public:
     // as FoldLetter reads them (letter_fold.h). The path table follows the rows.
     Listing List(const ListingQuery& query);
 
-    // What List would list for `query` with NameMatch::Similar, counted without listing: the path
-    // table stays as it is. None when no form of the search text finds a name (or the root cannot
-    // be read).
-    std::optional<SimilarNames> FindSimilar(const ListingQuery& query) const;
+    // Every form of the query's search text that finds names in its sections (SimilarNameMatcher),
+    // the most first, counted without listing: the path table stays as it is. A listing of a
+    // form's spelling with NameMatch::Similar lists its names. None when no form finds a name (or
+    // the root cannot be read).
+    std::vector<SimilarNames> FindSimilar(const ListingQuery& query) const;
 
     // Lists exactly the games in `slots` of `from` (another listing's paths, under the same root),
     // in this order, as List would: the rows and EntryPaths agree. No sections are returned.
@@ -133,9 +128,6 @@ private:
     // The entries of one section that the query selects, sorted. Reads only the disk, so
     // sections can be scanned on several threads at once.
     SectionScan ScanSection(const Query& query, std::string_view section) const;
-    // The first form of a similar-name search that any of the sections found names with; -1 for
-    // none.
-    static int FirstFormFound(const std::vector<SectionScan>& scans);
     // The text of the entry at `entry` (section, separator, name) under the root.
     EntryRead ReadPath(const std::string& entry) const;
 

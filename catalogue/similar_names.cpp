@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace varmelik {
@@ -52,15 +53,20 @@ bool IsBlank(char32_t cp) {
     return cp <= ' ' || cp == 0xA0 || cp == 0x3000;
 }
 
-// Without blanks at either end, as the offer shows it.
-std::u32string_view Trimmed(std::u32string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+// As the offer shows the text: without blanks at either end, each run of them one space.
+std::u32string Tidied(std::u32string_view text) {
+    std::u32string tidy;
+    for (const char32_t cp : text) {
+        if (!IsBlank(cp)) {
+            tidy.push_back(cp);
+        } else if (!tidy.empty() && tidy.back() != ' ') {
+            tidy.push_back(' ');
+        }
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
+    if (!tidy.empty() && tidy.back() == ' ') {
+        tidy.pop_back();
     }
-    return text;
+    return tidy;
 }
 
 // The keys of both layouts, one column per key: the plain layer, then Shift's. A backquote key
@@ -72,45 +78,59 @@ constexpr std::u32string_view kJcukenKeys =
     U"ёйцукенгшщзхъфывапролджэячсмитьбю.ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?/";
 static_assert(kQwertyKeys.size() == kJcukenKeys.size());
 
-// How each Cyrillic letter is written in Latin ones: the common spelling first.
+// How each Cyrillic letter, or a run of them, is written in Latin ones: the common spelling
+// first, then the others people write.
 struct Romanisation {
-    char32_t letter;
-    std::array<std::u32string_view, 3> spellings;
+    std::u32string_view cyrillic;
+    std::array<std::u32string_view, 4> spellings;
+    // The spelling in each other way of writing the whole text (kSystems), as an index into
+    // `spellings`.
+    std::array<uint8_t, 3> systems;
+    bool wordEnd;  // only where a word ends
 };
-constexpr std::array<Romanisation, 33> kRomanisations = {{
-    {U'а', {U"a"}},
-    {U'б', {U"b"}},
-    {U'в', {U"v", U"w"}},
-    {U'г', {U"g"}},
-    {U'д', {U"d"}},
-    {U'е', {U"e", U"ye"}},
-    {U'ё', {U"yo", U"e", U"jo"}},
-    {U'ж', {U"zh", U"j"}},
-    {U'з', {U"z"}},
-    {U'и', {U"i", U"y"}},
-    {U'й', {U"y", U"i", U"j"}},
-    {U'к', {U"k"}},
-    {U'л', {U"l"}},
-    {U'м', {U"m"}},
-    {U'н', {U"n"}},
-    {U'о', {U"o"}},
-    {U'п', {U"p"}},
-    {U'р', {U"r"}},
-    {U'с', {U"s"}},
-    {U'т', {U"t"}},
-    {U'у', {U"u"}},
-    {U'ф', {U"f"}},
-    {U'х', {U"kh", U"h", U"x"}},
-    {U'ц', {U"ts", U"c", U"tz"}},
-    {U'ч', {U"ch"}},
-    {U'ш', {U"sh"}},
-    {U'щ', {U"shch", U"sch", U"sh"}},
-    {U'ъ', {U""}},
-    {U'ы', {U"y", U"i"}},
-    {U'ь', {U""}},
-    {U'э', {U"e"}},
-    {U'ю', {U"yu", U"iu", U"ju"}},
-    {U'я', {U"ya", U"ia", U"ja"}},
+// Besides the common one: the simple one (х h, й i, ц c, ю iu, я ia), the one with j (й j, ю ju,
+// я ja), and the one Russian spells English words in (к c, ай i, э a, ю u, мен man).
+constexpr size_t kSystems = 3;
+constexpr std::array<Romanisation, 38> kRomanisations = {{
+    // Runs first, so they win over their letters.
+    {U"мен", {U"men", U"man"}, {0, 0, 1}, true},
+    {U"ай", {U"ay", U"ai", U"aj", U"i"}, {1, 2, 3}, false},
+    {U"кс", {U"ks", U"x"}, {0, 0, 1}, false},
+    {U"кк", {U"kk", U"ck"}, {0, 0, 1}, false},
+    {U"дж", {U"dzh", U"j", U"dj"}, {0, 0, 1}, false},
+    {U"а", {U"a"}, {}, false},
+    {U"б", {U"b"}, {}, false},
+    {U"в", {U"v", U"w"}, {}, false},
+    {U"г", {U"g"}, {}, false},
+    {U"д", {U"d"}, {}, false},
+    {U"е", {U"e", U"ye"}, {}, false},
+    {U"ё", {U"yo", U"e", U"jo"}, {1, 2, 0}, false},
+    {U"ж", {U"zh", U"j"}, {}, false},
+    {U"з", {U"z"}, {}, false},
+    {U"и", {U"i", U"y"}, {}, false},
+    {U"й", {U"y", U"i", U"j"}, {1, 2, 0}, false},
+    {U"к", {U"k", U"c"}, {0, 0, 1}, false},
+    {U"л", {U"l"}, {}, false},
+    {U"м", {U"m"}, {}, false},
+    {U"н", {U"n"}, {}, false},
+    {U"о", {U"o"}, {}, false},
+    {U"п", {U"p"}, {}, false},
+    {U"р", {U"r"}, {}, false},
+    {U"с", {U"s"}, {}, false},
+    {U"т", {U"t"}, {}, false},
+    {U"у", {U"u", U"oo"}, {}, false},
+    {U"ф", {U"f"}, {}, false},
+    {U"х", {U"kh", U"h", U"x"}, {1, 1, 1}, false},
+    {U"ц", {U"ts", U"c", U"tz"}, {1, 1, 1}, false},
+    {U"ч", {U"ch"}, {}, false},
+    {U"ш", {U"sh"}, {}, false},
+    {U"щ", {U"shch", U"sch", U"sh"}, {1, 1, 0}, false},
+    {U"ъ", {U""}, {}, false},
+    {U"ы", {U"y"}, {}, false},
+    {U"ь", {U""}, {}, false},
+    {U"э", {U"e", U"a"}, {0, 0, 1}, false},
+    {U"ю", {U"yu", U"iu", U"ju", U"u"}, {1, 2, 3}, false},
+    {U"я", {U"ya", U"ia", U"ja"}, {1, 2, 0}, false},
 }};
 
 // How Latin letters are read as Cyrillic ones: longer spellings first, the common reading first.
@@ -170,25 +190,55 @@ bool IsLatinVowel(char32_t cp) {
 
 using Choices = std::vector<std::u32string_view>;
 
-// Every string made by taking one choice from each position, the first choices' string first;
-// positions whose choices would make more than kMaxSpellings in all give their first only.
-std::vector<std::u32string> Spell(const std::vector<Choices>& positions) {
+// One place of the text: the ways of writing it, and which one each other system takes.
+struct Position {
+    Choices choices;
+    std::array<uint8_t, kSystems> systems{};
+};
+
+// The common string (every first choice), the string of each system, then every string made by
+// taking one choice from each position, where positions whose choices would make more than
+// kMaxSpellings in all give their first only; none twice, kMaxSpellings at most.
+std::vector<std::u32string> Spell(const std::vector<Position>& positions) {
     std::vector<std::u32string> spellings(1);
-    for (const Choices& choices : positions) {
-        const bool branch = spellings.size() * choices.size() <= kMaxSpellings;
+    for (const Position& position : positions) {
+        spellings.front() += position.choices.front();
+    }
+    for (size_t system = 0; system < kSystems; ++system) {
+        std::u32string spelling;
+        for (const Position& position : positions) {
+            spelling += position.choices[position.systems[system]];
+        }
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) {
+            spellings.push_back(std::move(spelling));
+        }
+    }
+    std::vector<std::u32string> combined(1);
+    for (const Position& position : positions) {
+        const Choices& choices = position.choices;
+        const bool branch = combined.size() * choices.size() <= kMaxSpellings;
         std::vector<std::u32string> next;
-        next.reserve(spellings.size() * (branch ? choices.size() : 1));
-        for (const std::u32string& start : spellings) {
+        next.reserve(combined.size() * (branch ? choices.size() : 1));
+        for (const std::u32string& start : combined) {
             for (size_t c = 0; c < (branch ? choices.size() : 1); ++c) {
                 next.push_back(start + std::u32string(choices[c]));
             }
         }
-        spellings = std::move(next);
+        combined = std::move(next);
+    }
+    for (std::u32string& spelling : combined) {
+        if (spellings.size() == kMaxSpellings) {
+            break;
+        }
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) {
+            spellings.push_back(std::move(spelling));
+        }
     }
     return spellings;
 }
 
-Choices NonEmpty(const std::array<std::u32string_view, 3>& spellings) {
+template <size_t N>
+Choices NonEmpty(const std::array<std::u32string_view, N>& spellings) {
     Choices choices;
     for (size_t i = 0; i < spellings.size(); ++i) {
         // The first spelling may be empty (ъ); later empty slots are unused.
@@ -260,22 +310,25 @@ std::vector<std::u32string> Transliterate(std::u32string_view typed) {
     for (const char32_t cp : typed) {
         folded.push_back(SimpleCaseFold(cp));
     }
-    std::vector<Choices> positions;
+    std::vector<Position> positions;
     size_t pos = 0;
     while (pos < folded.size()) {
         const char32_t cp = folded[pos];
+        const std::u32string_view rest = std::u32string_view(folded).substr(pos);
         if (IsCyrillicLetter(cp)) {
-            const auto* found =
-                std::find_if(kRomanisations.begin(), kRomanisations.end(),
-                             [cp](const Romanisation& r) { return r.letter == cp; });
+            const auto* found = std::find_if(
+                kRomanisations.begin(), kRomanisations.end(), [rest](const Romanisation& r) {
+                    return rest.starts_with(r.cyrillic) &&
+                           (!r.wordEnd || rest.size() == r.cyrillic.size() ||
+                            !IsCyrillicLetter(rest[r.cyrillic.size()]));
+                });
             if (found != kRomanisations.end()) {
-                positions.push_back(NonEmpty(found->spellings));
-                ++pos;
+                positions.push_back({NonEmpty(found->spellings), found->systems});
+                pos += found->cyrillic.size();
                 continue;
             }
         }
         if (IsLatinLetter(cp)) {
-            const std::u32string_view rest = std::u32string_view(folded).substr(pos);
             const auto* found =
                 std::find_if(kCyrillisations.begin(), kCyrillisations.end(),
                              [rest](const Cyrillisation& c) { return rest.starts_with(c.latin); });
@@ -285,12 +338,12 @@ std::vector<std::u32string> Transliterate(std::u32string_view typed) {
                 if (found->latin == U"y" && pos > 0 && IsLatinVowel(folded[pos - 1])) {
                     std::swap(readings[0], readings[1]);
                 }
-                positions.push_back(std::move(readings));
+                positions.push_back({std::move(readings)});
                 pos += found->latin.size();
                 continue;
             }
         }
-        positions.push_back({std::u32string_view(&folded[pos], 1)});
+        positions.push_back({{std::u32string_view(&folded[pos], 1)}});
         ++pos;
     }
     return Spell(positions);
@@ -300,8 +353,9 @@ namespace {
 
 // Edit distances by dynamic programming, for patterns too long for one machine word: column j
 // holds the distances between pattern prefixes and the best text stretch ending at text character
-// j, capped at 2; the two columns before it serve swaps.
-bool OccursWithOneTypoLong(std::u32string_view pattern, std::string_view text) {
+// j, capped at 2; the two columns before it serve swaps. Calls atEnd as FindEnds does.
+template <class AtEnd>
+void FindEndsLong(std::u32string_view pattern, std::string_view text, const AtEnd& atEnd) {
     const size_t m = pattern.size();
     std::vector<uint8_t> columns(3 * (m + 1));
     uint8_t* before = columns.data();  // column j - 2
@@ -313,8 +367,10 @@ bool OccursWithOneTypoLong(std::u32string_view pattern, std::string_view text) {
     char32_t previous = 0;
     bool hasPrevious = false;
     size_t pos = 0;
+    size_t read = 0;
     while (pos < text.size()) {
         const char32_t c = NextTextChar(text, pos, TextEncoding::Utf8);
+        ++read;
         now[0] = 0;
         for (size_t i = 1; i <= m; ++i) {
             int best = std::min(
@@ -324,13 +380,51 @@ bool OccursWithOneTypoLong(std::u32string_view pattern, std::string_view text) {
             }
             now[i] = static_cast<uint8_t>(std::min(best, 2));
         }
-        if (now[m] <= 1) {
-            return true;
+        if (now[m] <= 1 && atEnd(read)) {
+            return;
         }
         std::swap(before, last);
         std::swap(last, now);
         previous = c;
         hasPrevious = true;
+    }
+}
+
+// True when `text` is `pattern` with exactly one typo: a character wrong, missing, added, or two
+// adjacent ones swapped.
+template <class Text>
+bool OneTypoApart(std::u32string_view pattern, const Text& text) {
+    const size_t m = pattern.size();
+    const size_t n = text.size();
+    size_t same = 0;  // how long a start they share
+    while (same < m && same < n && pattern[same] == static_cast<char32_t>(text[same])) {
+        ++same;
+    }
+    const auto tailsEqual = [&](size_t inPattern, size_t inText) {
+        if (m - inPattern != n - inText) {
+            return false;
+        }
+        for (size_t i = 0; inPattern + i < m; ++i) {
+            if (pattern[inPattern + i] != static_cast<char32_t>(text[inText + i])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (n == m) {
+        if (same == m) {
+            return false;
+        }
+        return tailsEqual(same + 1, same + 1) ||
+               (same + 1 < m && pattern[same] == static_cast<char32_t>(text[same + 1]) &&
+                pattern[same + 1] == static_cast<char32_t>(text[same]) &&
+                tailsEqual(same + 2, same + 2));
+    }
+    if (n + 1 == m) {
+        return tailsEqual(same + 1, same);
+    }
+    if (n == m + 1) {
+        return tailsEqual(same, same + 1);
     }
     return false;
 }
@@ -370,13 +464,12 @@ uint64_t OneTypoPattern::MaskOf(char32_t c) const {
     return 0;
 }
 
-bool OneTypoPattern::OccursIn(std::string_view text) const {
+template <class AtEnd>
+void OneTypoPattern::FindEnds(std::string_view text, const AtEnd& atEnd) const {
     const size_t m = pattern_.size();
-    if (m <= 1) {
-        return true;  // one character may be the typo
-    }
     if (m > kMaxBits) {
-        return OccursWithOneTypoLong(pattern_, text);
+        FindEndsLong(pattern_, text, atEnd);
+        return;
     }
     // Shift-and with one error (Wu and Manber), swaps added: bit i of `exact` is set when the
     // pattern's first i + 1 characters end at the text character just read, of `typo` when they
@@ -387,6 +480,7 @@ bool OneTypoPattern::OccursIn(std::string_view text) const {
     uint64_t exactBefore = 0;  // `exact` one character earlier
     uint64_t previousMask = 0;
     size_t pos = 0;
+    size_t read = 0;
     while (pos < text.size()) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         uint64_t mask = 0;
@@ -396,6 +490,7 @@ bool OneTypoPattern::OccursIn(std::string_view text) const {
         } else {
             mask = MaskOf(NextTextChar(text, pos, TextEncoding::Utf8));
         }
+        ++read;
         const uint64_t nextExact = ((exact << 1) | 1) & mask;
         const uint64_t wrong = (exact << 1) | 1;        // this character replaces the next one
         const uint64_t added = exact;                   // this character is one too many
@@ -405,15 +500,232 @@ bool OneTypoPattern::OccursIn(std::string_view text) const {
         exactBefore = exact;
         exact = nextExact;
         previousMask = mask;
-        if (typo & found) {
-            return true;
+        if ((typo & found) != 0 && atEnd(read)) {
+            return;
         }
     }
-    return false;
+}
+
+bool OneTypoPattern::OccursIn(std::string_view text) const {
+    if (pattern_.size() <= 1) {
+        return true;  // one character may be the typo
+    }
+    bool occurs = false;
+    FindEnds(text, [&occurs](size_t /*end*/) { return occurs = true; });
+    return occurs;
+}
+
+void OneTypoPattern::CorrectionsIn(std::string_view text, Scratch& scratch,
+                                   std::vector<std::string_view>& found) const {
+    found.clear();
+    const size_t m = pattern_.size();
+    if (m <= 1) {
+        return;
+    }
+    scratch.ends.clear();
+    FindEnds(text, [&scratch](size_t end) {
+        scratch.ends.push_back(end);
+        return false;
+    });
+    if (scratch.ends.empty()) {
+        return;
+    }
+    const auto addOnce = [&found](std::string_view stretch) {
+        if (std::find(found.begin(), found.end(), stretch) == found.end()) {
+            found.push_back(stretch);
+        }
+    };
+    // Most names are ASCII alone: a character is a byte.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii)) {
+        for (const size_t end : scratch.ends) {
+            for (const size_t length : {m - 1, m, m + 1}) {
+                if (length <= end && OneTypoApart(pattern_, text.substr(end - length, length))) {
+                    addOnce(text.substr(end - length, length));
+                }
+            }
+        }
+        return;
+    }
+    scratch.characters.clear();
+    scratch.offsets.assign(1, 0);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        scratch.characters.push_back(NextTextChar(text, pos, TextEncoding::Utf8));
+        scratch.offsets.push_back(pos);
+    }
+    const std::span<const char32_t> characters(scratch.characters);
+    for (const size_t end : scratch.ends) {
+        for (const size_t length : {m - 1, m, m + 1}) {
+            if (length > end || !OneTypoApart(pattern_, characters.subspan(end - length, length))) {
+                continue;
+            }
+            const size_t from = scratch.offsets[end - length];
+            addOnce(text.substr(from, scratch.offsets[end] - from));
+        }
+    }
 }
 
 bool OccursWithOneTypo(std::u32string_view pattern, std::string_view text) {
     return OneTypoPattern(pattern).OccursIn(text);
+}
+
+namespace {
+
+bool HasCase(char32_t cp) {
+    return SimpleCaseFold(cp) != cp;
+}
+
+// The capital of a small Latin or Cyrillic letter, the letters the other layout and alphabet
+// write; any other character as it is.
+char32_t Capital(char32_t cp) {
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) ||
+        (cp >= 0x0430 && cp <= 0x044F)) {
+        return cp - 0x20;
+    }
+    if (cp >= 0x0450 && cp <= 0x045F) {
+        return cp - 0x50;
+    }
+    return cp;
+}
+
+bool IsWordCharacter(char32_t cp) {
+    return LooseFold(cp) != 0;
+}
+
+// The stretches of characters that are not punctuation or blanks, as [begin, end) pairs.
+std::vector<std::pair<size_t, size_t>> Words(std::u32string_view text) {
+    std::vector<std::pair<size_t, size_t>> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsWordCharacter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t begin = i;
+        while (i < text.size() && IsWordCharacter(text[i])) {
+            ++i;
+        }
+        words.emplace_back(begin, i);
+    }
+    return words;
+}
+
+// The indices of the characters of `written` its loose folding keeps.
+std::vector<size_t> KeptCharacters(std::u32string_view written) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (IsWordCharacter(written[i])) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+std::u32string Utf32(std::string_view utf8) {
+    std::u32string text;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        text.push_back(NextTextChar(utf8, pos, TextEncoding::Utf8));
+    }
+    return text;
+}
+
+std::u32string Folded(std::u32string_view text) {
+    std::u32string folded;
+    for (const char32_t cp : text) {
+        if (const char32_t f = LooseFold(cp); f != 0) {
+            folded.push_back(f);
+        }
+    }
+    return folded;
+}
+
+// The longest run of bytes that every spelling holds: a name without it holds none of them.
+std::string CommonPiece(const std::vector<SimilarForm::Spelling>& spellings) {
+    const std::string_view first = spellings.front().folded;
+    for (size_t length = first.size(); length > 0; --length) {
+        for (size_t from = 0; from + length <= first.size(); ++from) {
+            const std::string_view piece = first.substr(from, length);
+            if (std::all_of(spellings.begin(), spellings.end(),
+                            [piece](const SimilarForm::Spelling& s) {
+                                return s.folded.find(piece) != std::string::npos;
+                            })) {
+                return std::string(piece);
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::u32string CasedLike(std::u32string_view converted, std::u32string_view typed) {
+    std::u32string cased(converted);
+    const auto from = Words(typed);
+    const auto to = Words(converted);
+    if (from.size() != to.size()) {
+        return cased;
+    }
+    for (size_t w = 0; w < from.size(); ++w) {
+        const std::u32string_view word =
+            typed.substr(from[w].first, from[w].second - from[w].first);
+        const auto letters = std::count_if(
+            word.begin(), word.end(), [](char32_t cp) { return HasCase(cp) || Capital(cp) != cp; });
+        const auto capitals = std::count_if(word.begin(), word.end(), HasCase);
+        // "3D" is in capitals, "Я" only begins with one.
+        const bool allCapitals = capitals > 0 && capitals == letters && word.size() >= 2;
+        const bool firstCapital = HasCase(word.front());
+        for (size_t i = to[w].first; i < to[w].second; ++i) {
+            const bool capital = allCapitals || (firstCapital && i == to[w].first);
+            cased[i] = capital ? Capital(SimpleCaseFold(cased[i])) : SimpleCaseFold(cased[i]);
+        }
+    }
+    return cased;
+}
+
+std::u32string Corrected(std::u32string_view written, std::u32string_view pattern,
+                         std::u32string_view corrected) {
+    const std::vector<size_t> kept = KeptCharacters(written);
+    std::u32string out(written);
+    if (kept.size() != pattern.size()) {
+        return std::u32string(corrected);
+    }
+    const size_t m = pattern.size();
+    const size_t n = corrected.size();
+    size_t same = 0;
+    while (same < m && same < n && pattern[same] == corrected[same]) {
+        ++same;
+    }
+    const auto inCaseOf = [&](char32_t c, size_t at) {
+        return HasCase(written[at]) ? Capital(c) : c;
+    };
+    if (n == m) {
+        // A letter wrong, or two swapped: each differing place takes the new letter.
+        for (size_t i = same; i < m; ++i) {
+            if (pattern[i] != corrected[i]) {
+                out[kept[i]] = inCaseOf(corrected[i], kept[i]);
+            }
+        }
+        return out;
+    }
+    if (n + 1 == m) {
+        out.erase(kept[same], 1);
+        return out;
+    }
+    // A letter put in: into the word of the letter before it, a capital only among capitals.
+    const auto capitalAt = [&](size_t i) { return i < m && HasCase(written[kept[i]]); };
+    bool capital = false;
+    if (same > 0 && same < m) {
+        capital = capitalAt(same - 1) && capitalAt(same);
+    } else if (same > 0) {
+        capital = same >= 2 && capitalAt(same - 1) && capitalAt(same - 2);
+    } else {
+        capital = capitalAt(0) && capitalAt(1);
+    }
+    const char32_t added = corrected[same];
+    out.insert(same > 0 ? kept[same - 1] + 1 : kept[0], 1, capital ? Capital(added) : added);
+    return out;
 }
 
 SimilarNameMatcher::SimilarNameMatcher(std::string_view typed) {
@@ -421,66 +733,188 @@ SimilarNameMatcher::SimilarNameMatcher(std::string_view typed) {
     if (!characters) {
         return;
     }
-    std::u32string folded;
-    for (const char32_t cp : *characters) {
-        if (const char32_t f = LooseFold(cp); f != 0) {
-            folded.push_back(f);
-        }
-    }
+    const std::u32string tidy = Tidied(*characters);
+    const std::u32string folded = Folded(tidy);
     if (folded.empty()) {
         return;
     }
     const std::string asTyped = ToUtf8(folded);
-    forms_.push_back({SimilarForm::Kind::AsTyped, asTyped, {asTyped}});
+    forms_.push_back({SimilarForm::Kind::AsTyped, {{asTyped, tidy}}});
 
-    const std::u32string swapped = SwapKeyboardLayout(*characters);
-    if (std::string spelling = LooseFoldText(swapped); !spelling.empty() && spelling != asTyped) {
-        forms_.push_back(
-            {SimilarForm::Kind::OtherLayout, ToUtf8(Trimmed(swapped)), {std::move(spelling)}});
-    }
-
-    const std::vector<std::u32string> written = Transliterate(*characters);
-    std::vector<std::string> spellings;
-    for (const std::u32string& spelling : written) {
-        std::string loose = LooseFoldText(spelling);
-        if (!loose.empty() && loose != asTyped &&
-            std::find(spellings.begin(), spellings.end(), loose) == spellings.end()) {
-            spellings.push_back(std::move(loose));
+    if (folded.size() >= kOtherFormsFromLetters) {
+        const std::u32string swapped = SwapKeyboardLayout(tidy);
+        if (std::string spelling = LooseFoldText(swapped);
+            !spelling.empty() && spelling != asTyped) {
+            forms_.push_back({SimilarForm::Kind::OtherLayout,
+                              {{std::move(spelling), CasedLike(swapped, swapped)}}});
+        }
+        SimilarForm otherScript{SimilarForm::Kind::OtherScript, {}};
+        for (const std::u32string& written : Transliterate(tidy)) {
+            std::string loose = LooseFoldText(written);
+            const auto same = [&loose](const SimilarForm::Spelling& s) {
+                return s.folded == loose;
+            };
+            if (!loose.empty() && loose != asTyped &&
+                std::none_of(otherScript.spellings.begin(), otherScript.spellings.end(), same)) {
+                otherScript.spellings.push_back({std::move(loose), CasedLike(written, tidy)});
+            }
+        }
+        if (!otherScript.spellings.empty()) {
+            forms_.push_back(std::move(otherScript));
         }
     }
-    if (!spellings.empty()) {
-        forms_.push_back({SimilarForm::Kind::OtherScript, ToUtf8(Trimmed(written.front())),
-                          std::move(spellings)});
+
+    // Each form above once more with a typo, in its first spelling.
+    plainForms_ = forms_.size();
+    for (size_t f = 0; f < plainForms_; ++f) {
+        const SimilarForm::Kind kind =
+            forms_[f].kind == SimilarForm::Kind::AsTyped       ? SimilarForm::Kind::OneTypo
+            : forms_[f].kind == SimilarForm::Kind::OtherLayout ? SimilarForm::Kind::OtherLayoutTypo
+                                                               : SimilarForm::Kind::OtherScriptTypo;
+        SimilarForm::Spelling from = forms_[f].spellings.front();
+        std::u32string pattern = Utf32(from.folded);
+        if (pattern.size() < kTypoFromLetters) {
+            continue;
+        }
+        const std::u32string_view p = pattern;
+        const size_t head = (p.size() - 1) / 2;
+        const size_t last = p.size() - 1;
+        typos_.push_back({forms_.size(), pattern, OneTypoPattern(pattern),
+                          ToUtf8(p.substr(0, head)), ToUtf8(p.substr(head + 1)),
+                          p[0] == p[1] ? std::string() : ToUtf8(p.substr(1)),
+                          p[last] == p[last - 1] ? std::string() : ToUtf8(p.substr(0, last))});
+        forms_.push_back({kind, {std::move(from)}});
     }
 
-    if (folded.size() >= kTypoFromLetters) {
-        typoPattern_ = OneTypoPattern(folded);
-        const size_t head = (folded.size() - 1) / 2;
-        typoHead_ = ToUtf8(std::u32string_view(folded).substr(0, head));
-        typoTail_ = ToUtf8(std::u32string_view(folded).substr(head + 1));
-        forms_.push_back({SimilarForm::Kind::OneTypo, asTyped, {}});
+    for (size_t f = 0; f < plainForms_; ++f) {
+        commonPieces_.push_back(CommonPiece(forms_[f].spellings));
+    }
+    for (const SimilarForm& form : forms_) {
+        std::vector<bool> beyond;
+        for (const SimilarForm::Spelling& spelling : form.spellings) {
+            beyond.push_back(
+                std::any_of(spelling.folded.begin(), spelling.folded.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+        }
+        beyondAscii_.push_back(std::move(beyond));
     }
 }
 
-int SimilarNameMatcher::FirstForm(std::string_view foldedName, int below) const {
-    const int count = std::min(below, static_cast<int>(forms_.size()));
-    for (int i = 0; i < count; ++i) {
-        const SimilarForm& form = forms_[static_cast<size_t>(i)];
-        if (form.kind == SimilarForm::Kind::OneTypo) {
-            if ((foldedName.find(typoHead_) != std::string_view::npos ||
-                 foldedName.find(typoTail_) != std::string_view::npos) &&
-                typoPattern_.OccursIn(foldedName)) {
-                return i;
-            }
+SimilarTally SimilarNameMatcher::NewTally() const {
+    SimilarTally tally;
+    for (const SimilarForm& form : forms_) {
+        tally.found.emplace_back(form.spellings.size(), 0);
+    }
+    tally.corrections.resize(forms_.size());
+    tally.lastReadings.resize(forms_.size());
+    return tally;
+}
+
+void SimilarTally::Add(const SimilarTally& other) {
+    for (size_t f = 0; f < found.size() && f < other.found.size(); ++f) {
+        for (size_t s = 0; s < found[f].size(); ++s) {
+            found[f][s] += other.found[f][s];
+        }
+    }
+    for (size_t f = 0; f < corrections.size() && f < other.corrections.size(); ++f) {
+        for (const auto& [text, counts] : other.corrections[f]) {
+            Correction& mine = corrections[f][text];
+            mine.names += counts.names;
+            mine.unfound += counts.unfound;
+        }
+    }
+}
+
+void SimilarNameMatcher::Count(std::string_view foldedName, SimilarTally& tally) const {
+    const bool ascii = std::all_of(foldedName.begin(), foldedName.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    for (size_t f = 0; f < plainForms_; ++f) {
+        const std::vector<SimilarForm::Spelling>& spellings = forms_[f].spellings;
+        if (spellings.size() > 1 && foldedName.find(commonPieces_[f]) == std::string_view::npos) {
             continue;
         }
-        for (const std::string& spelling : form.spellings) {
-            if (foldedName.find(spelling) != std::string_view::npos) {
-                return i;
+        for (size_t s = 0; s < spellings.size(); ++s) {
+            if ((!ascii || !beyondAscii_[f][s]) &&
+                foldedName.find(spellings[s].folded) != std::string_view::npos) {
+                ++tally.found[f][s];
             }
         }
     }
-    return -1;
+    std::vector<std::string_view>& stretches = tally.stretches;
+    for (const Typo& typo : typos_) {
+        if (foldedName.find(typo.head) == std::string_view::npos &&
+            foldedName.find(typo.tail) == std::string_view::npos) {
+            continue;
+        }
+        typo.matcher.CorrectionsIn(foldedName, tally.scratch, stretches);
+        if (stretches.empty()) {
+            continue;
+        }
+        const bool holdsItself =
+            foldedName.find(forms_[typo.form].spellings.front().folded) != std::string_view::npos;
+        SimilarTally::Corrections& corrections = tally.corrections[typo.form];
+        for (const std::string_view stretch : stretches) {
+            if (stretch == typo.withoutFirst || stretch == typo.withoutLast) {
+                continue;
+            }
+            // Names side by side mostly read the same: the last reading is kept at hand.
+            SimilarTally::LastReading& last = tally.lastReadings[typo.form];
+            if (last.counts == nullptr || last.text != stretch) {
+                last.text.assign(stretch);
+                last.counts = &corrections[last.text];
+            }
+            ++last.counts->names;
+            last.counts->unfound += holdsItself ? 0 : 1;
+        }
+    }
+}
+
+std::vector<SimilarNames> SimilarNameMatcher::Offers(const SimilarTally& tally) const {
+    std::vector<SimilarNames> offers;
+    for (size_t f = 0; f < plainForms_; ++f) {
+        const std::vector<int>& found = tally.found[f];
+        const auto best = std::max_element(found.begin(), found.end());
+        if (best != found.end() && *best > 0) {
+            const SimilarForm::Spelling& spelling =
+                forms_[f].spellings[static_cast<size_t>(best - found.begin())];
+            offers.push_back({forms_[f].kind, ToUtf8(spelling.written), spelling.folded, *best});
+        }
+    }
+    for (const Typo& typo : typos_) {
+        // The reading that finds the most names the text itself does not; on a tie the longer,
+        // then the first in byte order, so the offer does not depend on the order names are
+        // read in.
+        const SimilarTally::Corrections& corrections = tally.corrections[typo.form];
+        const auto best = std::min_element(corrections.begin(), corrections.end(),
+                                           [](const auto& a, const auto& b) {
+                                               if (a.second.unfound != b.second.unfound) {
+                                                   return a.second.unfound > b.second.unfound;
+                                               }
+                                               if (a.first.size() != b.first.size()) {
+                                                   return a.first.size() > b.first.size();
+                                               }
+                                               return a.first < b.first;
+                                           });
+        if (best == corrections.end() || best->second.unfound == 0) {
+            continue;
+        }
+        const SimilarForm& form = forms_[typo.form];
+        offers.push_back(
+            {form.kind,
+             ToUtf8(Corrected(form.spellings.front().written, typo.pattern, Utf32(best->first))),
+             best->first, best->second.names});
+    }
+    std::stable_sort(
+        offers.begin(), offers.end(),
+        [](const SimilarNames& a, const SimilarNames& b) { return a.count > b.count; });
+    std::vector<SimilarNames> distinct;
+    for (SimilarNames& offer : offers) {
+        const auto same = [&offer](const SimilarNames& o) { return o.spelling == offer.spelling; };
+        if (std::none_of(distinct.begin(), distinct.end(), same)) {
+            distinct.push_back(std::move(offer));
+        }
+    }
+    return distinct;
 }
 
 }  // namespace varmelik

@@ -12,6 +12,7 @@
 
 #include "database_builder.h"
 #include "directory.h"
+#include "english_titles.h"
 #include "listing_rows.h"
 #include "temp_folder.h"
 
@@ -292,7 +293,7 @@ TEST_F(CatalogueTest, TheOtherCaseOfferFoldsEveryLetterAndReadsYoAsYe) {
     }
 }
 
-TEST_F(CatalogueTest, SimilarNamesAreCountedThenListedByTheFirstFormThatFindsAny) {
+TEST_F(CatalogueTest, SimilarNamesAreCountedThenListedByTheSpellingOffered) {
     Section("Games");
     Section("Other");
     Entry("Games", "Spider-Man 2.txt");
@@ -302,49 +303,49 @@ TEST_F(CatalogueTest, SimilarNamesAreCountedThenListedByTheFirstFormThatFindsAny
     const Listing before = List(Query(std::nullopt, "zz"));
     const PathTable paths = catalogue.EntryPaths();
 
+    struct Offered {
+        std::string shown;
+        int count;
+        std::vector<std::string> listed;
+    };
     struct Row {
         std::string what;
         std::optional<std::string> section;
         std::string typed;
-        std::optional<SimilarNames> found;
-        std::vector<std::string> listed;
+        std::vector<Offered> offers;
     };
     const std::vector<Row> rows = {
         {"punctuation ignored",
          std::nullopt,
          "SPIDERMAN",
-         SimilarNames{"spiderman", 1},
-         {"Spider-Man 2.txt"}},
-        {"an earlier form in another section wins over a typo",
+         {{"SPIDERMAN", 1, {"Spider-Man 2.txt"}}}},
+        {"the forms of every section counted together: the text and a typo",
          std::nullopt,
          "marion",
-         SimilarNames{"marion", 1},
-         {"Mari-on.txt"}},
-        {"the chosen section only: the typo",
-         "Games",
-         "marion",
-         SimilarNames{"marion", 1},
-         {"Marlon.txt"}},
-        {"the other script", std::nullopt, "tetris", SimilarNames{"тетрис", 1}, {"Тетрис.txt"}},
-        {"nothing alike", std::nullopt, "quake", std::nullopt, {}},
-        {"nothing to fold", std::nullopt, "--", std::nullopt, {}},
+         {{"marion", 1, {"Mari-on.txt"}}, {"marlon", 1, {"Marlon.txt"}}}},
+        {"the chosen section only: the typo", "Games", "marion", {{"marlon", 1, {"Marlon.txt"}}}},
+        {"the other script", std::nullopt, "tetris", {{"тетрис", 1, {"Тетрис.txt"}}}},
+        {"nothing alike", std::nullopt, "quake", {}},
+        {"nothing to fold", std::nullopt, "--", {}},
     };
+    std::vector<std::vector<SimilarNames>> offered;
     for (const Row& row : rows) {
-        const std::optional<SimilarNames> found =
-            catalogue.FindSimilar(Query(row.section, row.typed));
-        ASSERT_EQ(found.has_value(), row.found.has_value()) << row.what;
-        if (found) {
-            EXPECT_EQ(found->shown, row.found->shown) << row.what;
-            EXPECT_EQ(found->count, row.found->count) << row.what;
-        }
+        offered.push_back(catalogue.FindSimilar(Query(row.section, row.typed)));
         EXPECT_EQ(catalogue.EntryPaths(), paths) << row.what << ": counting lists nothing";
         EXPECT_EQ(catalogue.EntryCount(), static_cast<int>(ListingRows(before).size()));
     }
-    for (const Row& row : rows) {
-        const Listing similar = List(Query(row.section, row.typed, NameMatch::Similar));
-        EXPECT_EQ(ListingRows(similar), row.listed) << row.what;
-        EXPECT_EQ(similar.sections, before.sections) << row.what;
-        ExpectRowsMatchPaths(similar, catalogue);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const std::vector<SimilarNames>& found = offered[r];
+        ASSERT_EQ(found.size(), row.offers.size()) << row.what;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].shown, row.offers[i].shown) << row.what;
+            EXPECT_EQ(found[i].count, row.offers[i].count) << row.what;
+            const Listing similar = List(Query(row.section, found[i].spelling, NameMatch::Similar));
+            EXPECT_EQ(ListingRows(similar), row.offers[i].listed) << row.what;
+            EXPECT_EQ(similar.sections, before.sections) << row.what;
+            ExpectRowsMatchPaths(similar, catalogue);
+        }
     }
 }
 
@@ -357,6 +358,72 @@ TEST_F(CatalogueTest, SimilarNamesAreListedInTheUsualOrder) {
     EXPECT_EQ(ListingRows(similar),
               ListingRows(List(Query(std::nullopt, "zelda", NameMatch::IgnoreCase))));
     EXPECT_EQ(ListingRows(similar).size(), 3u);
+}
+
+// What the empty list offers on a collection of English names as public ones are
+// (english_titles.h): the case offer's count, then each similar form as shown, with its count.
+class EnglishTitlesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        temp_ = new TempFolder();
+        test_support::WriteEnglishTitles(*temp_ / "files", {.fillers = 2000});
+    }
+    static void TearDownTestSuite() {
+        delete temp_;
+        temp_ = nullptr;
+    }
+    static TempFolder* temp_;
+};
+TempFolder* EnglishTitlesTest::temp_ = nullptr;
+
+TEST_F(EnglishTitlesTest, EveryFormThatFindsGamesIsOfferedTheLargestFirst) {
+    Catalogue catalogue(*temp_ / "files");
+    struct Row {
+        std::string typed;
+        int otherCase;
+        std::vector<std::pair<std::string, int>> offers;
+    };
+    const std::vector<Row> rows = {
+        // One or two letters: nothing in the other layout or alphabet, which holds them in
+        // nearly every name.
+        {"ы", 0, {}},
+        {"я", 0, {}},
+        {"да", 0, {}},
+        {"Ну", 0, {}},
+        // No spelling the offer does not show: not "iiiii" from "Double Dragon II & III".
+        {"ыыыыы", 0, {}},
+        // Every form counted, the largest first.
+        {"Zeldaa", 0, {{"Zelda", 129}, {"Zeldaa", 1}}},
+        {"spiderman", 2, {{"spiderman", 113}}},
+        {"mortal combat", 1, {{"mortal kombat", 98}}},
+        {"Дум", 0, {{"Lev", 41}, {"Doom", 38}}},
+        // Russian spellings of English titles, and the other way round with a typo.
+        {"Соник", 0, {{"Sonic", 60}}},
+        {"Контра", 0, {{"Contra", 25}}},
+        {"Спайдермен", 0, {{"Spiderman", 113}}},
+        {"Vedmak", 0, {{"Ведьмак", 3}}},
+        // The words as typed, not folded.
+        {"Final Fantasy 7 Ever Crisis", 0, {{"Final Fantasy 7 Ever Crisis", 2}}},
+        {"ежик в тумане часть", 0, {{"ежик в тумане часть", 2}}},
+    };
+    for (const Row& row : rows) {
+        const ListingQuery query = Query(std::nullopt, row.typed);
+        const Listing exact = catalogue.List(query);
+        EXPECT_TRUE(exact.games.empty()) << row.typed;
+        EXPECT_EQ(exact.foldedMatchCount, row.otherCase) << row.typed;
+        std::vector<std::pair<std::string, int>> offers;
+        for (const SimilarNames& offer : catalogue.FindSimilar(query)) {
+            // The window offers a form beside the other case only when it finds more.
+            if (offer.count > row.otherCase) {
+                offers.emplace_back(offer.shown, offer.count);
+            }
+            const Listing similar =
+                catalogue.List(Query(std::nullopt, offer.spelling, NameMatch::Similar));
+            EXPECT_EQ(ListingRows(similar).size(), static_cast<size_t>(offer.count))
+                << row.typed << ": " << offer.shown;
+        }
+        EXPECT_EQ(offers, row.offers) << row.typed;
+    }
 }
 
 #ifndef _WIN32

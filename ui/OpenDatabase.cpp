@@ -32,7 +32,7 @@ Listing OpenDatabase::List(const ListingQuery& query) {
     return catalogue_.List(query);
 }
 
-std::optional<SimilarNames> OpenDatabase::FindSimilar(const ListingQuery& query) const {
+std::vector<SimilarNames> OpenDatabase::FindSimilar(const ListingQuery& query) const {
     RunCatalogueFault();
     return catalogue_.FindSimilar(query);
 }

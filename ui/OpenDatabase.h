@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "TextSearchController.h"
 #include "catalogue.h"
@@ -31,7 +32,7 @@ public:
 
     // The catalogue's calls (see Catalogue), each preceded by the test hook below.
     Listing List(const ListingQuery& query);
-    std::optional<SimilarNames> FindSimilar(const ListingQuery& query) const;
+    std::vector<SimilarNames> FindSimilar(const ListingQuery& query) const;
     Listing ListEntries(const PathTable& from, std::span<const int> rows);
     EntryRead ReadEntry(int row) const;
     EntryRead ReadEntry(const EntryRef& entry) const;

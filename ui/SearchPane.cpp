@@ -1,9 +1,13 @@
 #include "SearchPane.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 #include "ErrorReport.h"
 #include "OpenDatabase.h"
@@ -38,8 +42,29 @@ SearchPane::SearchPane(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     });
     connect(ui_->caseOffer, &QPushButton::clicked, this,
             [this] { RebuildNames(NameMatch::IgnoreCase); });
-    connect(ui_->similarOffer, &QPushButton::clicked, this,
-            [this] { RebuildNames(NameMatch::Similar); });
+    // The form's further rows are made like its first.
+    similarOffers_ = {ui_->similarOffer, new QPushButton(this), new QPushButton(this)};
+    for (size_t i = 1; i < kOfferRows; ++i) {
+        QPushButton* row = similarOffers_[i];
+        row->setObjectName(QStringLiteral("similarOffer%1").arg(i + 1));
+        for (const char* property : {"minimumSize", "maximumSize", "sizePolicy", "flat",
+                                     "autoDefault", "cursor", "styleSheet", "toolTip"}) {
+            row->setProperty(property, ui_->similarOffer->property(property));
+        }
+        row->hide();
+        ui_->offerLayout->insertWidget(
+            ui_->offerLayout->indexOf(ui_->similarOffer) + static_cast<int>(i), row);
+    }
+    for (size_t i = 0; i < kOfferRows; ++i) {
+        connect(similarOffers_[i], &QPushButton::clicked, this, [this, i] {
+            if (i < offeredSimilar_.size()) {
+                RebuildNames(NameMatch::Similar, offeredSimilar_[i].spelling);
+            }
+        });
+    }
+    // A form shortened to fit is written out again as the list grows, and shortened as it
+    // shrinks.
+    ui_->gameList->installEventFilter(this);
     connect(ui_->sectionChooser, &QComboBox::activated, this, &SearchPane::Search);
     connect(ui_->searchButton, &QPushButton::clicked, this, &SearchPane::Search);
     connect(ui_->clearButton, &QPushButton::clicked, this, &SearchPane::ClearSearch);
@@ -68,7 +93,8 @@ void SearchPane::PutInTabOrder(QWidget* next) {
     // The pane's own order is set again after `next`, as setTabOrder moves one widget at a time.
     const QList<QWidget*> order = {ui_->gameList,     next,
                                    ui_->searchBox,    ui_->caseOffer,
-                                   ui_->similarOffer, ui_->searchButton,
+                                   similarOffers_[0], similarOffers_[1],
+                                   similarOffers_[2], ui_->searchButton,
                                    ui_->clearButton,  ui_->sectionChooser};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -98,14 +124,17 @@ void SearchPane::FocusSearch() {
     ui_->searchBox->selectAll();
 }
 
-void SearchPane::RebuildNames(NameMatch match) {
+void SearchPane::RebuildNames(NameMatch match, const std::optional<std::string>& search) {
     if (database_ == nullptr) {
         return;
     }
     // Any name search ends a search in the texts.
     database_->TextSearch().Cancel();
     foundPhrase_.clear();
-    const ListingQuery query = Query(match);
+    ListingQuery query = Query(match);
+    if (search) {
+        query.search = *search;
+    }
     std::optional<Listing> listing;
     try {
         listing = database_->List(query);
@@ -125,11 +154,10 @@ void SearchPane::ShowNameListing(const Listing& listing, const ListingQuery& que
     nameListing_ = database_->Entries().EntryPaths();
     nameListingCount_ = database_->Entries().EntryCount();
     foldedMatchCount_ = listing.foldedMatchCount;
-    similarNames_.reset();
-    // Looked for only once an exact search has found nothing in any letter case, so it never
-    // slows a search that finds games.
-    if (query.match == NameMatch::ExactCase && games_.rowCount() == 0 && foldedMatchCount_ == 0 &&
-        !query.search.empty()) {
+    similarNames_.clear();
+    // Looked for only once an exact search has found nothing, so it never slows a search that
+    // finds games.
+    if (query.match == NameMatch::ExactCase && games_.rowCount() == 0 && !query.search.empty()) {
         try {
             similarNames_ = database_->FindSimilar(query);
         } catch (...) {
@@ -153,38 +181,82 @@ void SearchPane::ShowListing(const Listing& listing) {
 }
 
 void SearchPane::ShowOffers() {
-    // An empty result says so in the list's place until the next rebuild. When the search text
-    // in other letter case would find games, a button below offers them for this search; when
-    // not even that finds any, one offers the similar names, if any.
+    // An empty result says so in the list's place until the next rebuild. Under the message, one
+    // row each, the most first: the search in other letter case when it would find games, and
+    // each form of similar names that finds more (the other case finds a form's names that
+    // differ only in case), three rows at most.
     const bool empty = games_.rowCount() == 0;
     ui_->gameList->ShowEmptyMessage(empty);
-    const int others = foldedMatchCount_;
-    const bool caseOffer = empty && others > 0;
-    if (caseOffer) {
+    const int others = empty ? foldedMatchCount_ : 0;
+    offeredSimilar_.clear();
+    if (empty) {
+        for (const SimilarNames& form : similarNames_) {
+            if (form.count > others && offeredSimilar_.size() < kOfferRows - (others > 0 ? 1 : 0)) {
+                offeredSimilar_.push_back(form);
+            }
+        }
+    }
+    // Every similar form shown finds more than the other case, so that comes last.
+    std::vector<QPushButton*> rows(
+        similarOffers_.begin(),
+        similarOffers_.begin() + static_cast<std::ptrdiff_t>(offeredSimilar_.size()));
+    if (others > 0) {
         const QString text = tr("Искать без учёта регистра (%1)").arg(others);
         ui_->caseOffer->setText(text);
         ui_->caseOffer->setAccessibleName(text);
-        ui_->caseOffer->raise();
+        rows.push_back(ui_->caseOffer);
     }
-    ui_->caseOffer->setVisible(caseOffer);
-    const bool similarOffer = empty && !caseOffer && similarNames_;
-    if (similarOffer) {
-        const QString form = QString::fromStdString(similarNames_->shown);
-        const QString count = QString::number(similarNames_->count);
+    ElideSimilarOffers();
+    // Laid out and tabbed through in that order, the hidden ones after.
+    QWidget* before = ui_->searchBox;
+    int at = ui_->offerLayout->indexOf(ui_->caseOffer);
+    for (QPushButton* button : similarOffers_) {
+        at = std::min(at, ui_->offerLayout->indexOf(button));
+    }
+    std::vector<QPushButton*> order = rows;
+    for (QPushButton* button :
+         {ui_->caseOffer, similarOffers_[0], similarOffers_[1], similarOffers_[2]}) {
+        if (std::find(order.begin(), order.end(), button) == order.end()) {
+            order.push_back(button);
+        }
+    }
+    for (QPushButton* button : order) {
+        const bool shown = std::find(rows.begin(), rows.end(), button) != rows.end();
+        ui_->offerLayout->removeWidget(button);
+        ui_->offerLayout->insertWidget(at++, button);
+        setTabOrder(before, button);
+        before = button;
+        button->setVisible(shown);
+        if (shown) {
+            button->raise();
+        }
+    }
+}
+
+void SearchPane::ElideSimilarOffers() {
+    for (size_t i = 0; i < offeredSimilar_.size(); ++i) {
+        QPushButton* button = similarOffers_[i];
+        const QString form = QString::fromStdString(offeredSimilar_[i].shown);
+        const QString count = QString::number(offeredSimilar_[i].count);
         // Multi-argument arg(): a form holding "%2" stays as it is.
         const auto offerText = [&count](const QString& shown) {
             return tr("Искать похожие: «%1» (%2)").arg(shown, count);
         };
         // A long form is shortened in the middle to fit the list's width.
-        const QFontMetrics metrics(ui_->similarOffer->font());
+        const QFontMetrics metrics(button->font());
         const int room =
             ui_->gameList->width() - kOfferMargins -
             (metrics.horizontalAdvance(offerText(form)) - metrics.horizontalAdvance(form));
-        ui_->similarOffer->setText(offerText(metrics.elidedText(form, Qt::ElideMiddle, room)));
-        ui_->similarOffer->setAccessibleName(offerText(form));
-        ui_->similarOffer->raise();
+        button->setText(offerText(metrics.elidedText(form, Qt::ElideMiddle, room)));
+        button->setAccessibleName(offerText(form));
     }
-    ui_->similarOffer->setVisible(similarOffer);
+}
+
+bool SearchPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->gameList && event->type() == QEvent::Resize) {
+        ElideSimilarOffers();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchPane::SearchTexts(const QString& phrase) {
@@ -210,7 +282,9 @@ void SearchPane::ListFoundGames(const PathTable& listing, const std::vector<int>
     foundPhrase_ = searchedPhrase_;
     ui_->gameList->ShowEmptyMessage(games_.rowCount() == 0);
     ui_->caseOffer->hide();
-    ui_->similarOffer->hide();
+    for (QPushButton* button : similarOffers_) {
+        button->hide();
+    }
 }
 
 int SearchPane::RowOf(const EntryRef& entry) const {

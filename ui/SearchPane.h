@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "GameListView.h"
 #include "catalogue.h"
 #include "path_table.h"
+
+class QPushButton;
 
 namespace Ui {
 class SearchPane;
@@ -25,11 +28,13 @@ class OpenDatabase;
 // searching (the button, or Enter as the window passes it on) or clearing the search turns the
 // controls into a query (the chosen section's bytes and the applied search text) for the
 // database's listing, whose sections fill the chooser once and whose games fill the list. An
-// empty result says so and offers what would find games: the search in other letter case
-// (caseOffer), else similar names (similarOffer). A search in every text looks through the games
-// of the last name listing and lists those found. Selecting a row is announced (GameSelected);
-// the pane reads no text. What the catalogue returns as a failure goes out through Failed; what
-// it throws is reported where the call is made, and the list stays as it was.
+// empty result says so and offers, one link a row under the message, the largest first, up to
+// three, what would find games: the search in other letter case (caseOffer) and the forms of
+// similar names that find more (similarOffer, similarOffer2, similarOffer3). A search in every text
+// looks through the games of the last name listing and lists those found. Selecting a row is
+// announced (GameSelected); the pane reads no text. What the catalogue returns as a failure goes
+// out through Failed; what it throws is reported where the call is made, and the list stays as it
+// was.
 class SearchPane final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SearchPane)
@@ -79,8 +84,14 @@ public slots:
     // Ctrl+L and Ctrl+K: the search box, its text selected.
     void FocusSearch();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void RebuildNames(NameMatch match);
+    static constexpr size_t kOfferRows = 3;
+
+    // Lists the games of the applied search text, or of `search` (a similar form's spelling).
+    void RebuildNames(NameMatch match, const std::optional<std::string>& search = std::nullopt);
     // Puts a name search's listing for `query` into the list, remembering it for a text search,
     // and what the empty list offers.
     void ShowNameListing(const Listing& listing, const ListingQuery& query);
@@ -88,8 +99,10 @@ private:
     ListingQuery Query(NameMatch match) const;
     // Puts a listing's games into the list (and its sections into the chooser while it is empty).
     void ShowListing(const Listing& listing);
-    // The empty list's offers: the search in other letter case, else similar names.
+    // The empty list's offers: the search in other letter case and similar names.
     void ShowOffers();
+    // The similar offers' texts, their forms shortened in the middle to fit the list's width.
+    void ElideSimilarOffers();
     // Lists the games a search in the texts found: `matches`, slots of `listing`.
     void ListFoundGames(const PathTable& listing, const std::vector<int>& matches);
     // The row listing `entry`, or -1.
@@ -106,8 +119,12 @@ private:
     PathTable nameListing_{0};
     int nameListingCount_ = 0;
     int foldedMatchCount_ = 0;  // of the last name listing: what the other-case offer would list
-    // Of the last name listing, when it found nothing in any case: what the similar offer lists.
-    std::optional<SimilarNames> similarNames_;
+    // Of the last name listing, when it found nothing: the forms of similar names that find
+    // games, the most first.
+    std::vector<SimilarNames> similarNames_;
+    // The similar offers' buttons, and the form each shows (the first ones, as many as shown).
+    std::array<QPushButton*, kOfferRows> similarOffers_{};
+    std::vector<SimilarNames> offeredSimilar_;
     QString searchedPhrase_;  // of the text search running or last started
     QString foundPhrase_;     // see FoundPhrase
 };

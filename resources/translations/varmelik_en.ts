@@ -360,7 +360,7 @@
     </message>
     <message>
         <source>Искать похожие: «%1» (%2)</source>
-        <translation>Search similar: «%1» (%2)</translation>
+        <translation>Search similar: “%1” (%2)</translation>
     </message>
 </context>
 <context>

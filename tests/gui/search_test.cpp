@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("Latin") << u"mario"_s
                                << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s}
                                << u"select"_s;
-        QTest::newRow("Cyrillic") << u"МАРИО"_s << QStringList{u"Марио.txt"_s} << u"выбор"_s;
+        QTest::newRow("Cyrillic") << u"тЕТРИС"_s << QStringList{u"Тетрис.txt"_s} << u"выбор"_s;
     }
 
     void otherCaseIsOfferedWhenNothingMatches() {
@@ -184,16 +184,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("offer");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("punctuation and blanks ignored")
-            << u"super-mario"_s << u"Искать похожие: «supermario» (1)"_s
+        QTest::newRow("punctuation and blanks ignored, the words shown as typed")
+            << u"super-mario"_s << u"Искать похожие: «super-mario» (1)"_s
             << QStringList{u"Super Mario Bros.txt"_s};
         QTest::newRow("typed with the Russian layout on")
             << u"ьфкшщ"_s << u"Искать похожие: «mario» (2)"_s
             << QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s};
         QTest::newRow("in the other script")
             << u"tetris"_s << u"Искать похожие: «тетрис» (1)"_s << QStringList{u"Тетрис.txt"_s};
-        QTest::newRow("one typo") << u"Zeldq"_s << u"Искать похожие: «zeldq» (1)"_s
-                                  << QStringList{u"Zelda.txt"_s};
+        QTest::newRow("one typo, the word shown corrected")
+            << u"Zeldq"_s << u"Искать похожие: «Zelda» (1)"_s << QStringList{u"Zelda.txt"_s};
     }
 
     void similarNamesAreOfferedWhenNoCaseFindsAny() {
@@ -236,12 +236,83 @@ private slots:
         QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
     }
 
+    // The other case no longer hides a form of similar names that finds more: both are offered,
+    // the larger first, in the order Tab goes through them.
+    void aSimilarFormThatFindsMoreShowsBesideTheOtherCase() {
+        auto* similar = Find<QPushButton>("similarOffer");
+        auto* otherCase = Find<QPushButton>("caseOffer");
+        SearchNames(u"МАРИО"_s);
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(similar->isVisible());
+        QVERIFY(otherCase->isVisible());
+        QCOMPARE(similar->text(), u"Искать похожие: «MARIO» (2)"_s);
+        QCOMPARE(otherCase->text(), u"Искать без учёта регистра (1)"_s);
+        QVERIFY(similar->geometry().bottom() < otherCase->geometry().top());
+        QVERIFY(!Find<QPushButton>("similarOffer2")->isVisible());
+
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QCOMPARE(Focused(), similar);
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QCOMPARE(Focused(), otherCase);
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        QCOMPARE(Focused(), Find<QPushButton>("searchButton"));
+        QTest::keyClick(otherCase, Qt::Key_Space);
+        QCOMPARE(Rows(), QStringList{u"Марио.txt"_s});
+        SearchNames(u"МАРИО"_s);
+        QTest::mouseClick(similar, Qt::LeftButton);
+        QCOMPARE(Rows(), (QStringList{u"Mario Kart.txt"_s, u"Super Mario Bros.txt"_s}));
+        QVERIFY(PathsMatchRows());
+    }
+
+    // Every form that finds games has a row, the most first, three rows at most; each is reached
+    // by Tab and taken by Enter, and a screen reader reads its text.
+    void upToThreeFormsAreOfferedTheLargestFirst() {
+        Entry(u"NES (ENG)"_s, u"Zelda II.txt"_s, "x");
+        Entry(u"NES (ENG)"_s, u"Zelda - A Link.txt"_s, "x");
+        Entry(u"PC (RUS)"_s, u"Зелда - Приключения.txt"_s, "x");
+        Entry(u"PC (RUS)"_s, u"Зелда 2.txt"_s, "x");
+        Entry(u"PC (RUS)"_s, u"Зелдаа.txt"_s, "x");
+        SearchNames(u"Zeldaa"_s);
+        QCOMPARE(Rows(), QStringList());
+        QVERIFY(!Find<QPushButton>("caseOffer")->isVisible());
+        const QList<QPair<QString, QStringList>> offers = {
+            {u"Искать похожие: «Zelda» (3)"_s,
+             {u"Zelda - A Link.txt"_s, u"Zelda II.txt"_s, u"Zelda.txt"_s}},
+            {u"Искать похожие: «Зелда» (3)"_s,
+             {u"Зелда - Приключения.txt"_s, u"Зелда 2.txt"_s, u"Зелдаа.txt"_s}},
+            {u"Искать похожие: «Zeldaa» (1)"_s, {u"Zelda - A Link.txt"_s}}};
+        const QList<QPushButton*> buttons = {Find<QPushButton>("similarOffer"),
+                                             Find<QPushButton>("similarOffer2"),
+                                             Find<QPushButton>("similarOffer3")};
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QVERIFY(buttons[i]->isVisible());
+            QCOMPARE(buttons[i]->text(), offers[i].first);
+            QVERIFY(ReachableByName(window_.get(), offers[i].first, QAccessible::Button));
+            if (i > 0) {
+                QVERIFY(buttons[i - 1]->geometry().bottom() < buttons[i]->geometry().top());
+            }
+        }
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            SearchNames(u"Zeldaa"_s);
+            for (qsizetype tab = 0; tab <= i; ++tab) {
+                QTest::keyClick(Focused(), Qt::Key_Tab);
+            }
+            QCOMPARE(Focused(), buttons[i]);
+            QTest::keyClick(Focused(), Qt::Key_Return);
+            QCOMPARE(Rows(), offers[i].second);
+            QVERIFY(PathsMatchRows());
+            for (QPushButton* button : buttons) {
+                QVERIFY(!button->isVisible());
+            }
+        }
+    }
+
     void similarOfferInEnglish() {
         const auto russianAgain =
             qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
         varmelik::PrepareApplication(QLocale(QLocale::English));
         SearchNames(u"ьфкшщ"_s);
-        QCOMPARE(Find<QPushButton>("similarOffer")->text(), u"Search similar: «mario» (2)"_s);
+        QCOMPARE(Find<QPushButton>("similarOffer")->text(), u"Search similar: “mario” (2)"_s);
     }
 
     void aLongSimilarFormIsShortenedInTheMiddle() {
@@ -266,6 +337,16 @@ private slots:
         QVERIFY(button->text().contains(u'…'));
         QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <=
                 Find<QListView>("gameList")->width());
+
+        // Written out again once the list is wide enough, shortened again once it is not.
+        const QSize designed = window_->size();
+        window_->resize(designed + QSize(1200, 0));
+        QTRY_COMPARE(button->text(), full);
+        window_->resize(designed);
+        QTRY_VERIFY(button->text() != full);
+        QVERIFY(button->text().contains(u'…'));
+        QCOMPARE(button->accessibleName(), full);
+
         QTest::keyClick(Search(), Qt::Key_Tab);
         QTest::keyClick(Focused(), Qt::Key_Return);
         QCOMPARE(Rows(), QStringList{name + u".txt"_s});

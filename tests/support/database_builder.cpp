@@ -89,9 +89,6 @@ void WriteSyntheticDatabase(const std::string& root, const SyntheticDatabase& sh
     }
 }
 
-namespace {
-
-// Russian text is written here in UTF-8 and turned into Windows-1251 where a text or a name is.
 std::string Cp1251FromUtf8(std::string_view utf8) {
     std::string bytes;
     size_t pos = 0;
@@ -102,6 +99,8 @@ std::string Cp1251FromUtf8(std::string_view utf8) {
     }
     return bytes;
 }
+
+namespace {
 
 constexpr std::array<std::string_view, 13> kPlatforms = {"Android",
                                                          "iOS",

@@ -10,6 +10,9 @@ namespace varmelik::test_support {
 void WriteBytes(const std::string& path, std::string_view bytes);
 void MakeFolder(const std::string& path);
 
+// Russian text is written in UTF-8 and turned into Windows-1251 where a text or a name is.
+std::string Cp1251FromUtf8(std::string_view utf8);
+
 struct SyntheticDatabase {
     int sections = 21;
     int entriesPerSection = 360;

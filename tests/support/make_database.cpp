@@ -7,12 +7,15 @@
 //   varmelik-make-database --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]
 //       RetroArch .cht files in sections named after platforms, with a file of 31,000 cheats
 //       unless LARGE_ENTRY is 0 (see WriteChtDatabase)
+//   varmelik-make-database --english ROOT FILLERS
+//       English game names in series, besides FILLERS others (see WriteEnglishTitles)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
 
 #include "database_builder.h"
+#include "english_titles.h"
 
 int main(int argc, char** argv) {
     const char* program = argv[0];
@@ -20,6 +23,15 @@ int main(int argc, char** argv) {
     const bool real = option == "--real";
     const bool cht = option == "--cht";
     const bool sharedPrefix = option == "--shared-prefix";
+    if (option == "--english" && argc == 4) {
+        try {
+            varmelik::test_support::WriteEnglishTitles(argv[2], {.fillers = std::atoi(argv[3])});
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (real || cht || sharedPrefix) {
         --argc;
         ++argv;
@@ -29,8 +41,9 @@ int main(int argc, char** argv) {
                      "usage: %s [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION "
                      "[NEEDLE_EVERY]\n"
                      "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n"
-                     "       %s --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]\n",
-                     program, program, program);
+                     "       %s --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]\n"
+                     "       %s --english ROOT FILLERS\n",
+                     program, program, program, program);
         return 2;
     }
     try {
