@@ -26,14 +26,15 @@ struct SettingKey {
 
 // The one table of what is kept. RecentFolders, DarkTheme and the window's keys are as earlier
 // versions wrote them, so that what users have is still read.
-const std::array<SettingKey, 8>& Keys() {
-    static const std::array<SettingKey, 8> kKeys{{
+const std::array<SettingKey, 9>& Keys() {
+    static const std::array<SettingKey, 9> kKeys{{
         {Setting::RecentFolders, "recentFolders", Kind::BytesList, QVariantList()},
         {Setting::DarkTheme, "view/darkTheme", Kind::Bool, QVariant()},
         {Setting::WindowGeometry, "mainWindow/geometry", Kind::Bytes, QVariant()},
         {Setting::WindowSize, "mainWindow/size", Kind::Size, QVariant()},
         {Setting::Divider, "mainWindow/divider", Kind::IntList, QVariant()},
         {Setting::Zoom, "mainWindow/zoom", Kind::Int, 0},
+        {Setting::CheatLists, "view/cheatLists", Kind::Bool, true},
         {Setting::OldWindowPosition, "mainWindow/position", Kind::Point, QVariant()},
         {Setting::OldWindowMaximized, "mainWindow/maximized", Kind::Bool, false},
     }};

@@ -20,6 +20,7 @@ enum class Setting {
     WindowSize,      // its normal size, for a geometry Qt refuses to restore (WindowPlacement)
     Divider,         // the width of each pane of the main window's splitter (WindowPlacement)
     Zoom,            // the text view's zoom, in points either way (WindowPlacement)
+    CheatLists,      // cheat files shown as lists ("Коды списком", MainMenu)
     // Written by the program before the window's geometry was kept whole: read once, then removed.
     OldWindowPosition,
     OldWindowMaximized,

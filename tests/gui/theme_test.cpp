@@ -433,12 +433,15 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("Russian") << QLocale(QLocale::Russian)
                                  << QStringList{u"Файл"_s, u"Вид"_s, u"Переход"_s, u"Справка"_s}
-                                 << QStringList{u"Тёмная тема"_s, QString(), u"Увеличить"_s,
-                                                u"Уменьшить"_s, u"Обычный размер"_s};
+                                 << QStringList{u"Тёмная тема"_s,    QString(),
+                                                u"Увеличить"_s,      u"Уменьшить"_s,
+                                                u"Обычный размер"_s, QString(),
+                                                u"Коды списком"_s};
         QTest::newRow("English") << QLocale(QLocale::English)
                                  << QStringList{u"File"_s, u"View"_s, u"Go"_s, u"Help"_s}
-                                 << QStringList{u"Dark theme"_s, QString(), u"Zoom in"_s,
-                                                u"Zoom out"_s, u"Actual size"_s};
+                                 << QStringList{u"Dark theme"_s,     QString(),        u"Zoom in"_s,
+                                                u"Zoom out"_s,       u"Actual size"_s, QString(),
+                                                u"Codes as a list"_s};
     }
 
     // After "Файл" (and what may come between), right before "Переход" and "Справка"; its items in
