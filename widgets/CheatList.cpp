@@ -16,22 +16,29 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
 #include "GameListView.h"
 #include "full_text.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VARMELIK_FIND_SSE2 1
+#endif
+
 namespace varmelik {
 
+// A row: where its texts are. Its group and its folded texts are in arrays of their own, which
+// a filter goes through whole.
 struct CheatListModel::Node {
     uint32_t text = 0;  // where its name starts in texts_; its note and code follow
     uint32_t nameLength = 0;
     uint32_t noteLength = 0;
     uint32_t codeLength = 0;
-    uint32_t found = 0;  // where its folded texts start in folded_; the next node's end them
-    int32_t parent = -1;
     RowKind kind = RowKind::Cheat;
     bool blanks = false;
 };
@@ -59,6 +66,52 @@ int WidestLine(std::string_view text) {
     return std::max(widest, line);
 }
 
+constexpr size_t kNowhere = std::string_view::npos;
+
+// Where `wanted` (not empty) is first in `text` at or after `from`. A phrase of one byte is
+// looked for with memchr; a longer one by its first and last bytes, sixteen starts at a time,
+// each start that has both checked whole: a word's first letter alone stops the scan every few
+// dozen bytes.
+size_t FindBytes(std::string_view text, std::string_view wanted, size_t from) {
+    if (from > text.size() || text.size() - from < wanted.size()) {
+        return kNowhere;
+    }
+    const char* const begin = text.data();
+    const char* const last = begin + (text.size() - wanted.size());  // the last start possible
+    const char* at = begin + from;
+    const size_t tail = wanted.size() - 1;
+    if (tail == 0) {
+        at = static_cast<const char*>(
+            std::memchr(at, wanted.front(), static_cast<size_t>(last - at) + 1));
+        return at == nullptr ? kNowhere : static_cast<size_t>(at - begin);
+    }
+    const auto matches = [&](const char* start) {
+        return std::memcmp(start + 1, wanted.data() + 1, tail) == 0;
+    };
+#ifdef VARMELIK_FIND_SSE2
+    const __m128i first = _mm_set1_epi8(wanted.front());
+    const __m128i end = _mm_set1_epi8(wanted.back());
+    for (; last - at >= 15; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + tail));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, end))));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* start = at + std::countr_zero(mask);
+            if (matches(start)) {
+                return static_cast<size_t>(start - begin);
+            }
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        if (*at == wanted.front() && at[tail] == wanted.back() && matches(at)) {
+            return static_cast<size_t>(at - begin);
+        }
+    }
+    return kNowhere;
+}
+
 QString ToQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -74,7 +127,10 @@ public:
 
     void Build() {
         FindHeadingsOfGroups();
-        model_.nodes_.reserve(file_.cheats.size() + file_.groups.size());
+        const size_t most = file_.cheats.size() + file_.groups.size();
+        model_.nodes_.reserve(most);
+        model_.slots_.reserve(most);
+        model_.foundAt_.reserve(most + 1);
         for (size_t i = 0; i < file_.cheats.size(); ++i) {
             const Cheat& cheat = file_.cheats[i];
             if (cheat.heading) {
@@ -95,6 +151,12 @@ public:
         // the search in every text finds them by name.
         for (size_t group = 0; group < file_.groups.size(); ++group) {
             GroupNode(static_cast<int>(group));
+        }
+        model_.foundAt_.push_back(static_cast<uint32_t>(model_.folded_.size()));
+        // The top level's slot is past the last node's.
+        const auto top = static_cast<uint32_t>(model_.nodes_.size());
+        for (uint32_t& slot : model_.slots_) {
+            slot = slot == static_cast<uint32_t>(-1) ? top : slot;
         }
         model_.texts_.shrink_to_fit();
         model_.folded_.shrink_to_fit();
@@ -244,12 +306,12 @@ private:
         node.nameLength = static_cast<uint32_t>(name.size());
         node.noteLength = static_cast<uint32_t>(note.size());
         node.codeLength = static_cast<uint32_t>(code.size());
-        node.found = static_cast<uint32_t>(model_.folded_.size());
-        node.parent = parent;
         node.kind = kind;
         node.blanks = blanks;
         model_.texts_.append(name).append(note).append(code);
+        model_.foundAt_.push_back(static_cast<uint32_t>(model_.folded_.size()));
         AppendFolded(found, model_.folded_);
+        model_.slots_.push_back(static_cast<uint32_t>(parent));  // the top level's: see Build
         model_.nodes_.push_back(node);
         return static_cast<int>(model_.nodes_.size() - 1);
     }
@@ -263,7 +325,7 @@ private:
 };
 
 CheatListModel::CheatListModel(QObject* parent) : QAbstractItemModel(parent) {
-    Arrange({});
+    Arrange();
 }
 
 CheatListModel::~CheatListModel() = default;
@@ -271,88 +333,98 @@ CheatListModel::~CheatListModel() = default;
 void CheatListModel::Show(const CheatFile& file, CheatPlatform platform) {
     beginResetModel();
     nodes_.clear();
+    slots_.clear();
+    foundAt_.clear();
     texts_.clear();
     folded_.clear();
     totalCheats_ = 0;
     widestCodeLine_ = 0;
     hasGroups_ = false;
     Builder(*this, file, platform).Build();
-    Arrange(std::vector<unsigned char>(nodes_.size(), 1));
+    keep_.assign(nodes_.size() + 1, 1);
+    Arrange();
     endResetModel();
 }
 
 void CheatListModel::Clear() {
     Show(CheatFile{}, CheatPlatform::Other);
     nodes_.shrink_to_fit();
+    slots_.shrink_to_fit();
+    foundAt_.shrink_to_fit();
+    keep_.shrink_to_fit();
 }
 
 void CheatListModel::Filter(const QString& phrase) {
     const size_t count = nodes_.size();
-    std::vector<unsigned char> keep(count, 1);
+    // A flag a node: 1 kept for itself (or its group), 2 for what it holds. The last is the top
+    // level's, kept for nothing: the passes below read and write it without a test, as they do
+    // every other (a branch a row would cost more than the search).
+    keep_.assign(count + 1, phrase.isEmpty() ? 1 : 0);
+    keep_[count] = 0;
     if (!phrase.isEmpty()) {
-        std::fill(keep.begin(), keep.end(), 0);
         const std::string wanted = FoldedPhrase(phrase.toStdString());
-        // One search through every row's folded texts; a row found is passed over to the next.
-        const std::string_view texts(folded_);
-        size_t at = wanted.empty() ? std::string_view::npos : texts.find(wanted);
-        while (at != std::string_view::npos) {
-            const auto next = std::upper_bound(
-                nodes_.begin(), nodes_.end(), at,
-                [](size_t position, const Node& node) { return position < node.found; });
-            const auto node = static_cast<size_t>(next - nodes_.begin()) - 1;
-            keep[node] = 1;
-            at = next == nodes_.end() ? std::string_view::npos : texts.find(wanted, next->found);
+        // One search through every row's folded texts, in order; a row found is passed over to
+        // the next one's.
+        size_t node = 0;
+        bool groupFound = false;
+        for (size_t at = wanted.empty() ? kNowhere : FindBytes(folded_, wanted, 0); at != kNowhere;
+             at = FindBytes(folded_, wanted, foundAt_[node + 1])) {
+            while (foundAt_[node + 1] <= at) {
+                ++node;
+            }
+            keep_[node] = 1;
+            groupFound = groupFound || nodes_[node].kind == RowKind::Group;
         }
-        // What a kept group holds is kept (parents come before their rows), and a kept row's
+        // What a kept group holds is kept (groups come before their rows), and a kept row's
         // groups with it (after them).
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t parent = nodes_[i].parent;
-            if (parent >= 0 && keep[static_cast<size_t>(parent)] == 1) {
-                keep[i] = 1;
-            }
+        for (size_t i = 0; groupFound && i < count; ++i) {
+            keep_[i] |= static_cast<unsigned char>(keep_[slots_[i]] & 1);
         }
-        for (size_t i = count; i-- > 0;) {
-            const int32_t parent = nodes_[i].parent;
-            if (keep[i] != 0 && parent >= 0 && keep[static_cast<size_t>(parent)] == 0) {
-                keep[static_cast<size_t>(parent)] = 2;  // shown for what it holds, not itself
-            }
+        for (size_t i = hasGroups_ ? count : 0; i-- > 0;) {
+            keep_[slots_[i]] |= static_cast<unsigned char>(keep_[i] != 0 ? 2 : 0);
         }
     }
     beginResetModel();
-    Arrange(keep);
+    Arrange();
     endResetModel();
 }
 
-void CheatListModel::Arrange(const std::vector<unsigned char>& keep) {
+void CheatListModel::Arrange() {
     const size_t count = nodes_.size();
-    const size_t root = count;  // the top level's slot
-    childCount_.assign(count + 1, 0);
-    firstChild_.assign(count + 1, 0);
-    row_.assign(count, 0);
-    shownCheats_ = 0;
-    const auto slot = [root](int32_t parent) {
-        return parent < 0 ? root : static_cast<size_t>(parent);
-    };
-    for (size_t i = 0; i < count; ++i) {
-        if (keep[i] != 0) {
-            ++childCount_[slot(nodes_[i].parent)];
-            shownCheats_ += nodes_[i].kind == RowKind::Cheat ? 1 : 0;
-        }
+    if (keep_.size() < count + 1) {
+        keep_.assign(count + 1, 1);
     }
+    childCount_.assign(count + 1, 0);
+    firstChild_.resize(count + 1);
+    row_.resize(count);
+    int cheats = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int kept = keep_[i] != 0 ? 1 : 0;
+        childCount_[slots_[i]] += kept;
+        cheats += nodes_[i].kind == RowKind::Cheat ? kept : 0;
+    }
+    shownCheats_ = cheats;
     int32_t total = 0;
     for (size_t i = 0; i <= count; ++i) {
         firstChild_[i] = total;
         total += childCount_[i];
     }
-    children_.assign(static_cast<size_t>(total), 0);
-    std::vector<int32_t> next(firstChild_);
+    // A row not kept is written past the end, where nothing reads it.
+    children_.resize(static_cast<size_t>(total) + 1);
+    next_.assign(firstChild_.begin(), firstChild_.end());
     for (size_t i = 0; i < count; ++i) {
-        if (keep[i] != 0) {
-            const size_t parent = slot(nodes_[i].parent);
-            row_[i] = next[parent] - firstChild_[parent];
-            children_[static_cast<size_t>(next[parent]++)] = static_cast<int32_t>(i);
-        }
+        const int32_t kept = keep_[i] != 0 ? 1 : 0;
+        const uint32_t slot = slots_[i];
+        const int32_t at = next_[slot];
+        row_[i] = at - firstChild_[slot];
+        children_[static_cast<size_t>(kept != 0 ? at : total)] = static_cast<int32_t>(i);
+        next_[slot] = at + kept;
     }
+    children_.resize(static_cast<size_t>(total));
+}
+
+int32_t CheatListModel::ChildAt(size_t slot, int row) const {
+    return children_[static_cast<size_t>(firstChild_[slot]) + static_cast<size_t>(row)];
 }
 
 int CheatListModel::NodeOf(const QModelIndex& index) const {
@@ -408,8 +480,7 @@ QModelIndexList CheatListModel::CheatsOf(const QModelIndexList& rows) const {
             continue;
         }
         const int32_t row = step.next++;
-        const auto node =
-            static_cast<size_t>(children_[static_cast<size_t>(firstChild_[step.slot] + row)]);
+        const auto node = static_cast<size_t>(ChildAt(step.slot, row));
         const bool take = step.wanted || wanted[node] != 0;
         if (take && nodes_[node].kind == RowKind::Cheat) {
             cheats << createIndex(row, 0, static_cast<quintptr>(node));
@@ -428,9 +499,7 @@ QModelIndex CheatListModel::index(int row, int column, const QModelIndex& parent
         (parent.isValid() && parent.column() != 0)) {
         return {};
     }
-    return createIndex(
-        row, column,
-        static_cast<quintptr>(children_[static_cast<size_t>(firstChild_[slot] + row)]));
+    return createIndex(row, column, static_cast<quintptr>(ChildAt(slot, row)));
 }
 
 QModelIndex CheatListModel::parent(const QModelIndex& child) const {
@@ -438,11 +507,11 @@ QModelIndex CheatListModel::parent(const QModelIndex& child) const {
     if (node < 0) {
         return {};
     }
-    const int32_t parent = nodes_[static_cast<size_t>(node)].parent;
-    if (parent < 0) {
+    const uint32_t parent = slots_[static_cast<size_t>(node)];
+    if (parent == nodes_.size()) {
         return {};
     }
-    return createIndex(row_[static_cast<size_t>(parent)], 0, static_cast<quintptr>(parent));
+    return createIndex(row_[parent], 0, static_cast<quintptr>(parent));
 }
 
 int CheatListModel::rowCount(const QModelIndex& parent) const {

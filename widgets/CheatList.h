@@ -83,20 +83,25 @@ private:
     class Builder;
 
     int NodeOf(const QModelIndex& index) const;
+    // The node shown in row `row` under the node of `slot` (nodes_.size() for the top level).
+    int32_t ChildAt(size_t slot, int row) const;
     QString Text(uint32_t begin, uint32_t length) const;
-    // Lays out the rows `keep` marks (by node), as children of their parents in node order.
-    void Arrange(const std::vector<unsigned char>& keep);
+    // Lays out the rows keep_ marks, as children of their parents in node order.
+    void Arrange();
 
     std::vector<Node> nodes_;
-    std::string texts_;   // every row's name, note and code, decoded, one after another
-    std::string folded_;  // every row's texts found by, folded, one node after another
-    // Shown: each node's children (the rows of the top level last), its row under its parent,
-    // its place in the order shown.
+    std::vector<uint32_t> slots_;    // each node's group's node, nodes_.size() for the top level
+    std::string texts_;              // every row's name, note and code, decoded, one after another
+    std::string folded_;             // every row's texts found by, folded, one node after another
+    std::vector<uint32_t> foundAt_;  // where each node's are in folded_, and where they end
+    std::vector<unsigned char> keep_;  // the nodes a filter keeps
+    std::vector<int32_t> next_;        // Arrange's own
+    // Shown: each node's children, from firstChild_ in children_ (the top level's last), and its
+    // row under its parent.
     std::vector<int32_t> children_;
     std::vector<int32_t> firstChild_;
     std::vector<int32_t> childCount_;
     std::vector<int32_t> row_;
-    std::vector<int32_t> rank_;
     int shownCheats_ = 0;
     int totalCheats_ = 0;
     int widestCodeLine_ = 0;

@@ -18,7 +18,10 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CheatList.h"
 #include "ReaderPane.h"
@@ -26,6 +29,8 @@
 #include "Startup.h"
 #include "TextView.h"
 #include "Theme.h"
+#include "database_builder.h"
+#include "full_text.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -489,6 +494,70 @@ private slots:
         QVERIFY(!Find<QWidget>("findBar")->isVisible());
         QCOMPARE(Shown(), all);
         QCOMPARE(Focused(), static_cast<QWidget*>(Cheats()));
+    }
+
+    // The filter's one search through the folded texts of 2,000 generated cheats keeps what a
+    // search of each row, by its texts and its groups' names, would.
+    void theFilterAgreesWithASearchOfEachRow() {
+        CheatListModel model;
+        const varmelik::CheatFile file =
+            varmelik::ReadCheatFile(varmelik::test_support::ChtText("Sony - PlayStation", 2000, 7));
+        model.Show(file, varmelik::CheatPlatform::PlayStation);
+        const auto folded = [](const QString& text) {
+            std::string out;
+            varmelik::AppendFolded(text.toStdString(), out);
+            return out;
+        };
+        // Every cheat, in the order shown, with what it is found by.
+        struct Shown {
+            QString name;
+            std::string own;
+            std::string groups;
+        };
+        std::vector<Shown> cheats;
+        const std::function<void(const QModelIndex&, const std::string&)> walk =
+            [&](const QModelIndex& parent, const std::string& groups) {
+                for (int row = 0; row < model.rowCount(parent); ++row) {
+                    const QModelIndex index = model.index(row, 0, parent);
+                    const std::string own =
+                        folded(index.data().toString() + u'\n' +
+                               index.data(CheatListModel::kNoteRole).toString() + u'\n' +
+                               model.Code(index));
+                    if (model.Kind(index) == CheatListModel::RowKind::Cheat) {
+                        cheats.push_back({index.data().toString(), own, groups});
+                    }
+                    walk(index, groups + own + '\n');
+                }
+            };
+        walk({}, {});
+        QCOMPARE(static_cast<int>(cheats.size()), model.TotalCheats());
+        for (const QString& phrase :
+             {u"a"_s, u"0"_s, u"infinite"_s, u"LIVES"_s, u"e2"_s, u"items"_s, u"\""_s, u"бес"_s,
+              u"ДЕНЕГ"_s, u"walk through"_s, u"zzz"_s}) {
+            const std::string wanted = varmelik::FoldedPhrase(phrase.toStdString());
+            QStringList expected;
+            for (const Shown& cheat : cheats) {
+                if (cheat.own.find(wanted) != std::string::npos ||
+                    cheat.groups.find(wanted) != std::string::npos) {
+                    expected << cheat.name;
+                }
+            }
+            model.Filter(phrase);
+            QStringList kept;
+            const std::function<void(const QModelIndex&)> keptUnder = [&](const QModelIndex& at) {
+                for (int row = 0; row < model.rowCount(at); ++row) {
+                    const QModelIndex index = model.index(row, 0, at);
+                    if (model.Kind(index) == CheatListModel::RowKind::Cheat) {
+                        kept << index.data().toString();
+                    }
+                    keptUnder(index);
+                }
+            };
+            keptUnder({});
+            QCOMPARE(kept, expected);
+            QCOMPARE(model.ShownCheats(), static_cast<int>(expected.size()));
+            model.Filter(QString());
+        }
     }
 
     // F3 and Shift+F3 go through the cheats kept, round from the last to the first; Enter too.
