@@ -43,6 +43,18 @@ std::string EnglishTitlesRoot(int names) {
     return root;
 }
 
+std::string ChtDatabaseRoot() {
+    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/cht-7x40/files";
+    const std::string done = root + ".complete";
+    if (!std::filesystem::exists(done)) {
+        std::filesystem::remove_all(std::filesystem::path(root).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(root).parent_path());
+        test_support::WriteChtDatabase(root, {});
+        test_support::WriteBytes(done, "");
+    }
+    return root;
+}
+
 size_t BareWalk(const std::string& root) {
     size_t names = 0;
     DIR* top = opendir(root.c_str());
@@ -105,9 +117,22 @@ int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparis
                 "ratio", "bar");
     for (const Comparison& c : comparisons) {
         const auto figure = recorder.nanoseconds.find(c.figure);
-        const auto floor = recorder.nanoseconds.find(c.floor);
-        if (figure == recorder.nanoseconds.end() || floor == recorder.nanoseconds.end()) {
+        if (figure == recorder.nanoseconds.end()) {
             continue;  // filtered out of this run
+        }
+        if (c.floor.empty()) {
+            // A ceiling in milliseconds: the floor's column gives it, the ratio is to it.
+            const double ratio = figure->second / 1e6 / c.bar;
+            const bool within = ratio <= 1;
+            status |= within ? 0 : 1;
+            std::printf("%-48s %-40s %10.2f %10.2f %7.2f %5.2f %s\n", c.figure.c_str(),
+                        "(most milliseconds)", figure->second / 1e6, c.bar, ratio, 1.0,
+                        within ? "ok" : "ABOVE BAR");
+            continue;
+        }
+        const auto floor = recorder.nanoseconds.find(c.floor);
+        if (floor == recorder.nanoseconds.end()) {
+            continue;
         }
         const double ratio = figure->second / floor->second;
         const bool within = ratio <= c.bar;

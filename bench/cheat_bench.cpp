@@ -3,40 +3,24 @@
 // what the text view costs for it: the entry read and normalised, then decoded for display.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench_support.h"
 #include "catalogue.h"
 #include "cheat_file.h"
-#include "database_builder.h"
 #include "text_encoding.h"
 
 namespace {
-
-namespace test_support = varmelik::test_support;
 
 struct LargeCht {
     std::string root;
     varmelik::EntryRef entry;
 };
 
-// The database is written once and kept under the build folder, as the other benchmarks' are.
 const LargeCht& Large() {
-    static const LargeCht kLarge = [] {
-        const std::string root = std::string(VARMELIK_BENCH_DATA) + "/cht-7x40/files";
-        const std::string done = root + ".complete";
-        const std::string entry = "Sony - PlayStation/Large Collection (World).cht";
-        if (!std::filesystem::exists(done)) {
-            std::filesystem::remove_all(std::filesystem::path(root).parent_path());
-            std::filesystem::create_directories(std::filesystem::path(root).parent_path());
-            test_support::WriteChtDatabase(root, {});
-            test_support::WriteBytes(done, "");
-        }
-        const size_t slash = entry.find('/');
-        return LargeCht{root, {entry.substr(0, slash), entry.substr(slash + 1)}};
-    }();
+    static const LargeCht kLarge{varmelik::bench::ChtDatabaseRoot(),
+                                 {varmelik::bench::kLargeChtSection, varmelik::bench::kLargeCht}};
     return kLarge;
 }
 

@@ -12,6 +12,7 @@ status=0
 "$build/bench/catalogue_bench" --benchmark_color=false || status=1
 "$build/bench/cheat_bench" --benchmark_color=false || status=1
 "$build/bench/window_bench" --benchmark_color=false || status=1
+"$build/bench/cheat_list_bench" --benchmark_color=false || status=1
 
 # The databases of the start-up figures: 7,518 and 100,023 entries in 21 sections, with names
 # that differ early ("Game 000123") or only after a long shared prefix ("Game title number

@@ -831,12 +831,13 @@ private:
 CheatFile ReadCheatFile(std::string_view bytes) {
     const std::string_view text = CutAtNul(bytes);
     const size_t from = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    const TextEncoding encoding = IsUtf8Text(text) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
 
+    // The encoding is learnt only once the file begins as a format: a text that begins as none
+    // costs its first lines, not a pass over the whole (the search in every text asks of each).
     const auto attempt = [&](CheatFormat format, auto read) -> std::optional<CheatFile> {
         CheatFile file;
         file.format = format;
-        file.encoding = encoding;
+        file.encoding = IsUtf8Text(text) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
         UnreadList unread(file.unread);
         read(file, unread);
         // Headings alone make no cheat file.

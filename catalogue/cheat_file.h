@@ -208,4 +208,23 @@ std::string CheatCodeText(std::string_view code, CheatFormat format, CheatPlatfo
 // True when the code has blanks for the user to fill in: "??", "XX" or "xx".
 bool CodeHasBlanks(std::string_view code);
 
+// What the user reads of a cheat, decoded (DecodeCheatTextUtf8): its name, note and author as
+// written, its code as CheatCodeText shows it for the section's platform.
+struct ShownCheat {
+    std::string name;
+    std::string note;
+    std::string author;
+    std::string code;
+};
+ShownCheat ShowCheat(const Cheat& cheat, const CheatFile& file, CheatPlatform platform);
+
+// The texts a cheat is found by, the list's filter and the search in every text alike: its
+// name, note, author and code as shown, each followed by LF; never the keys and tags the
+// emulator reads (cheat0_enable, _C0, patch=). Appended to `out`.
+void AppendFindText(const ShownCheat& cheat, std::string& out);
+// A group's: its name and its ID, decoded, each followed by LF.
+void AppendFindText(const CheatGroup& group, TextEncoding encoding, std::string& out);
+// A whole file's: every cheat's, then every group's.
+std::string FindTextOf(const CheatFile& file, CheatPlatform platform);
+
 }  // namespace varmelik

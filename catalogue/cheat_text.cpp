@@ -302,6 +302,38 @@ std::string CheatCodeText(std::string_view code, CheatFormat format, CheatPlatfo
     }
 }
 
+ShownCheat ShowCheat(const Cheat& cheat, const CheatFile& file, CheatPlatform platform) {
+    return {DecodeCheatTextUtf8(cheat.name, file.encoding),
+            DecodeCheatTextUtf8(cheat.note, file.encoding),
+            DecodeCheatTextUtf8(cheat.author, file.encoding),
+            DecodeCheatTextUtf8(CheatCodeText(cheat.code, file.format, platform), file.encoding)};
+}
+
+void AppendFindText(const ShownCheat& cheat, std::string& out) {
+    for (const std::string* text : {&cheat.name, &cheat.note, &cheat.author, &cheat.code}) {
+        out += *text;
+        out.push_back('\n');
+    }
+}
+
+void AppendFindText(const CheatGroup& group, TextEncoding encoding, std::string& out) {
+    out += DecodeCheatTextUtf8(group.name, encoding);
+    out.push_back('\n');
+    out += DecodeCheatTextUtf8(group.id, encoding);
+    out.push_back('\n');
+}
+
+std::string FindTextOf(const CheatFile& file, CheatPlatform platform) {
+    std::string text;
+    for (const Cheat& cheat : file.cheats) {
+        AppendFindText(ShowCheat(cheat, file, platform), text);
+    }
+    for (const CheatGroup& group : file.groups) {
+        AppendFindText(group, file.encoding, text);
+    }
+    return text;
+}
+
 bool CodeHasBlanks(std::string_view code) {
     return code.find("??") != std::string_view::npos || code.find("XX") != std::string_view::npos ||
            code.find("xx") != std::string_view::npos;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cheat_file.h"
 #include "directory.h"
 #include "entry_text.h"
 #include "full_text.h"
@@ -136,6 +137,10 @@ public:
             return failed;
         }
         if (last_) {
+            const CheatFile cheats = ReadCheatFile(View());
+            if (cheats.format != CheatFormat::None) {
+                return CheatFileHolds(cheats, entry, phrase) ? Outcome::Match : Outcome::NoMatch;
+            }
             return phrase.HoldsIn(View()) ? Outcome::Match : Outcome::NoMatch;
         }
         // Larger than the buffer: learn the encoding in one pass, then search in a second.
@@ -181,6 +186,17 @@ public:
 private:
     std::string_view View() const { return {buffer_.get(), used_}; }
 
+    // A cheat file is found by what its list shows (FindTextOf), folded as the list's filter
+    // folds it, for the platform of the entry's section.
+    bool CheatFileHolds(const CheatFile& file, const std::string& entry, const Phrase& phrase) {
+        const size_t separator = entry.rfind(kPathSeparator);
+        const std::string_view section =
+            std::string_view(entry).substr(0, separator == std::string::npos ? 0 : separator);
+        folded_.clear();
+        AppendFolded(FindTextOf(file, PlatformOfSection(section)), folded_);
+        return folded_.find(phrase.FoldedUtf8()) != std::string::npos;
+    }
+
     // Moves the bytes from `pos` on to the buffer's start.
     void Keep(size_t pos) {
         std::memmove(buffer_.get(), buffer_.get() + pos, used_ - pos);
@@ -222,6 +238,7 @@ private:
     const FullTextControl& control_;
     size_t used_ = 0;
     bool last_ = false;
+    std::string folded_;  // a cheat file's texts, kept for the next file's
 };
 
 }  // namespace varmelik::text_search

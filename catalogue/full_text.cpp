@@ -134,6 +134,27 @@ bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase) {
     return Phrase(phrase).HoldsIn(CutAtNul(bytes));
 }
 
+void AppendFolded(std::string_view utf8, std::string& out) {
+    out.reserve(out.size() + utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            // ASCII folds within itself: the common case, without the table's round trip.
+            out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A'))
+                                                     : static_cast<char>(byte));
+            ++pos;
+            continue;
+        }
+        char units[4];
+        out.append(units, PutUtf8(FoldLetter(NextTextChar(utf8, pos, TextEncoding::Utf8)), units));
+    }
+}
+
+std::string FoldedPhrase(std::string_view phrase) {
+    const Phrase compiled(phrase);
+    return compiled.FoldedUtf8();
+}
+
 namespace {
 
 // The character of a UTF-16 line at `pos` and its units: a lone surrogate reads as U+FFFD, as

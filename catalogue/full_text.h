@@ -69,8 +69,20 @@ FullTextResult FindTextInEntries(const std::string& root, std::span<const std::s
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options = {});
 
-// The same test for one text held in memory, its bytes as they are on disk.
+// The same test for one text held in memory, its bytes as they are on disk, read as a text.
+// FindTextInEntries reads a cheat file (ReadCheatFile) by its cheats' texts instead: their names,
+// notes, authors and codes as shown (FindTextOf), never the emulator's keys; the section an entry
+// is in gives its platform (PlatformOfSection). A cheat file larger than the read buffer
+// (FullTextOptions::bufferBytes) is read as a text.
 bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase);
+
+// UTF-8 with every character read as FoldLetter reads it (a byte that is no character as
+// U+FFFD), appended to `out`. A phrase folded so (FoldedPhrase) is in a text folded so exactly
+// where the search in every text finds it, by a plain search of bytes: how the cheat list
+// filters and how a cheat file's texts are searched.
+void AppendFolded(std::string_view utf8, std::string& out);
+// `phrase` (UTF-8) folded; empty when it matches nothing (empty, or holding NUL, CR or LF).
+std::string FoldedPhrase(std::string_view phrase);
 
 // A phrase looked for in a text already shown, one line at a time (UTF-16, as a text view holds
 // it), letter for letter as the search in every text matches it: the find bar's search.

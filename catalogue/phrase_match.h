@@ -194,6 +194,10 @@ public:
             characters.push_back(NextTextChar(utf8, pos, TextEncoding::Utf8));
         }
         folded_ = FoldPhrase(characters);
+        for (const char32_t cp : folded_) {
+            char units[4];
+            foldedUtf8_.append(units, PutUtf8(cp, units));
+        }
         if (folded_.empty()) {
             return;
         }
@@ -242,6 +246,8 @@ public:
     }
 
     bool MatchesNothing() const { return folded_.empty(); }
+    // The phrase's letters as FoldLetter reads them, as UTF-8 (see AppendFolded).
+    const std::string& FoldedUtf8() const { return foldedUtf8_; }
     // False when a match is the same bytes in either encoding: ASCII letters with no other forms.
     bool NeedsEncoding() const { return !ascii_ || !otherLengths_.empty(); }
 
@@ -369,6 +375,7 @@ private:
     }
 
     std::vector<char32_t> folded_;
+    std::string foldedUtf8_;
     bool ascii_ = false;
     bool decode_ = false;
     Pattern utf8_;

@@ -215,6 +215,87 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"ByteOrderMarkIsNotText", "\xEF\xBB\xBF\xD0\xB2", {}}),
     test_support::CaseName());
 
+// Cheat files are found by what their lists show: names, notes, authors, groups and codes as
+// shown, decoded; never by the keys and tags the emulator reads, which a plain text is found by.
+class FullTextCheatFiles : public ::testing::TestWithParam<PhraseCase> {
+protected:
+    void SetUp() override {
+        root = temp / "files";
+        test_support::MakeFolder(root);
+        for (const char* section : {"Sony - PlayStation", "Sony - PlayStation 2", "PSP", "Notes"}) {
+            test_support::MakeFolder(root + "/" + section);
+        }
+        Add("Sony - PlayStation/Racer.cht",
+            "cheats = 3\ncheat0_desc = \"Infinite &quot;HP&quot;\"\ncheat0_code = "
+            "\"80012345+0063\"\ncheat0_enable = false\ncheat1_desc = \"Weapons\"\n"
+            "cheat2_desc = \"Max \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB8\"\ncheat2_code = "
+            "\"D0012345+0001\"\n");
+        Add("Sony - PlayStation 2/Money.pnach",
+            "gametitle=Money Game\n[Player\\Max money]\nauthor=Someone\n"
+            "description=Sets money to 9999999\npatch=1,EE,2012ABCD,extended,0098967F\n");
+        Add("PSP/Quest.ini",
+            "_S ULUS-10041\n_G Puzzle Quest\n_C0 Infinite Gold\n_L 0x20123456 0x0001869F\n");
+        Add("Notes/Keys.txt", "cheat0_enable = false\n_C0 and patch=1 explained\nmoney game\n");
+    }
+
+    void Add(const std::string& path, std::string_view bytes) {
+        test_support::WriteBytes(root + "/" + path, bytes);
+        entries.push_back(path);
+    }
+
+    test_support::TempFolder temp;
+    std::string root;
+    std::vector<std::string> entries;
+};
+
+TEST_P(FullTextCheatFiles, AreFoundByWhatTheirListShows) {
+    const PhraseCase& row = GetParam();
+    for (const int threads : {1, 2}) {
+        FullTextControl control;
+        EXPECT_EQ(FindTextInEntries(root, entries, row.phrase, control, {threads}).matches,
+                  row.games)
+            << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullTextCheatFiles,
+    ::testing::Values(
+        PhraseCase{"EngineKey", "cheat0_enable", {3}}, PhraseCase{"EngineKeysWord", "enable", {3}},
+        PhraseCase{"CwCheatTag", "_C0", {3}}, PhraseCase{"EntityAsWritten", "&quot;", {}},
+        PhraseCase{"EntityDecoded", "\"hp\"", {0}},
+        PhraseCase{"TokensPairedAsShown", "80012345 0063", {0}},
+        PhraseCase{"TokensAsWritten", "80012345+0063", {}},
+        PhraseCase{"CyrillicNameAnyCase", "\xD0\x95\xD0\x9B\xD0\x9A\xD0\x98", {0}},
+        PhraseCase{"HeadingName", "weapons", {0}}, PhraseCase{"Note", "money to 9999999", {1}},
+        PhraseCase{"Author", "someone", {1}}, PhraseCase{"GroupPath", "player", {1}},
+        PhraseCase{"CodeLinesAsWritten", "patch=1", {1, 3}},
+        PhraseCase{"TitleIsNotInTheList", "money game", {3}},
+        PhraseCase{"GameTitle", "puzzle quest", {2}}, PhraseCase{"GameId", "ulus-10041", {2}},
+        PhraseCase{"CodeWord", "0x0001869f", {2}}),
+    test_support::CaseName());
+
+TEST(FullTextFolding, FoldsAsFoldLetterReads) {
+    // ASCII takes a short way of its own: it must agree with the table.
+    std::string ascii;
+    std::string folded;
+    for (char32_t cp = 1; cp < 0x80; ++cp) {
+        ascii.push_back(static_cast<char>(cp));
+        folded.push_back(static_cast<char>(FoldLetter(cp)));
+    }
+    std::string out;
+    AppendFolded(ascii, out);
+    EXPECT_EQ(out, folded);
+    out.clear();
+    // "ЁЖИК" and a byte that is no character.
+    AppendFolded("\xD0\x81\xD0\x96\xD0\x98\xD0\x9A\xFF", out);
+    EXPECT_EQ(out, "\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBA\xEF\xBF\xBD");
+    EXPECT_EQ(FoldedPhrase("\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0"), "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0");
+    for (const char* nothing : {"", "a\nb", "a\rb"}) {
+        EXPECT_EQ(FoldedPhrase(nothing), "") << nothing;
+    }
+}
+
 TEST_F(FullTextDatabase, CountsWhatCannotBeReadAndSkipsIt) {
     const FullTextResult result = Find("level select");
     EXPECT_EQ(result.unreadable, kUnreadable);

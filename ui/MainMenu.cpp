@@ -12,6 +12,8 @@
 #include "DatabaseFolder.h"
 #include "FileNames.h"
 #include "MessageBoxes.h"
+#include "ReaderPane.h"
+#include "Settings.h"
 #include "SlowFolders.h"
 #include "TextView.h"
 #include "Theme.h"
@@ -57,6 +59,24 @@ MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
     connect(ui.zoomInAction, &QAction::triggered, view, [view] { view->Zoom(1); });
     connect(ui.zoomOutAction, &QAction::triggered, view, [view] { view->Zoom(-1); });
     connect(ui.actualSizeAction, &QAction::triggered, view, [view] { view->Zoom(0); });
+    AddCheatListAction(ui);
+}
+
+void MainMenu::AddCheatListAction(const Ui::MainWindow& ui) {
+    auto* lists = new QAction(tr("Коды &списком"), ui.viewMenu);
+    lists->setObjectName(QStringLiteral("cheatListsAction"));
+    lists->setCheckable(true);
+    ui.viewMenu->addSeparator();
+    ui.viewMenu->addAction(lists);
+    ReaderPane* reader = ui.readerPane;
+    const bool on = Settings::Program().Value(Setting::CheatLists).toBool();
+    lists->setChecked(on);
+    reader->SetCheatLists(on);
+    connect(lists, &QAction::toggled, reader, [reader](bool checked) {
+        Settings::Program().Set(Setting::CheatLists, checked);
+        reader->SetCheatLists(checked);
+    });
+    connect(reader, &ReaderPane::CheatListsChanged, lists, &QAction::setChecked);
 }
 
 MainMenu::~MainMenu() = default;

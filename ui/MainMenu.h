@@ -33,9 +33,10 @@ struct Dialogs {
 };
 
 // What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder,
-// offers the recent ones, minimises and quits; "Вид" (viewMenu) switches the dark theme (Theme.h)
-// and zooms the text view; "Справка" (helpMenu) opens the information windows, each modally, and
-// the product page in the browser.
+// offers the recent ones, minimises and quits; "Вид" (viewMenu) switches the dark theme (Theme.h),
+// shows cheat files as lists or as texts ("Коды списком", kept in the settings) and zooms the
+// text view, which the cheat list follows; "Справка" (helpMenu) opens the information windows, each
+// modally, and the product page in the browser.
 class MainMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainMenu)
@@ -70,6 +71,9 @@ private:
         std::unique_ptr<QDialog> made;
     };
     static void ShowModal(InfoWindow& info);
+    // "Коды списком": checked by default, kept for the next run, unchecked by the switch above a
+    // list too.
+    void AddCheatListAction(const Ui::MainWindow& ui);
     // A recent folder chosen: opened, or, when it has gone, offered for removal.
     void ChooseRecent(const QByteArray& folder);
     // Greys or enables the recent-folder item of `folder` as its last answer says.

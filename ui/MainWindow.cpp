@@ -37,8 +37,10 @@ MainWindow::MainWindow(QWidget* parent)
     ui_->splitter->setStretchFactor(1, 2);
     ui_->splitter->setSizes({kDesignedListWidth, kDesignedClient.width() - kDesignedListWidth -
                                                      ui_->splitter->handleWidth()});
-    // The keyboard goes from the list to the text, then on to the search.
-    search_->PutInTabOrder(reader_->View());
+    // The keyboard goes from the list to the reader (the text, or a cheat list and the switch to
+    // its text before it), then on to the search.
+    search_->PutInTabOrder(reader_->FirstInTabOrder());
+    reader_->OrderTabs();
 
     // The panes: a row selected in the list is read, going back or forward selects a game still
     // listed, a game found by its text opens on the phrase.

@@ -1,11 +1,15 @@
 #include "ReaderPane.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <exception>
 #include <utility>
 
+#include "CheatList.h"
 #include "ErrorReport.h"
 #include "FindBar.h"
 #include "InfoDialog.h"
@@ -13,6 +17,7 @@
 #include "SlicedText.h"
 #include "TextForDisplay.h"
 #include "TextView.h"
+#include "cheat_file.h"
 #include "ui_ReaderPane.h"
 
 namespace varmelik {
@@ -23,10 +28,21 @@ ReaderPane::ReaderPane(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ui_->textView->document()->setDefaultTextOption(centred);
     entryText_ = new SlicedText(ui_->textView);
-    ShowWelcome();
     finder_ = ui_->findBar;
     finder_->Attach(ui_->textView);
+    finder_->AttachFiltered(ui_->cheatList);
     finder_->AddShortcuts(this);
+    ShowWelcome();
+    // The list zooms with the text: one level, kept with the window's placement.
+    ui_->cheatList->SetCodeFont(ui_->textView->font());
+    connect(ui_->textView, &TextView::ZoomChanged, ui_->cheatList, &CheatListView::SetZoomLevel);
+    connect(ui_->cheatList, &CheatListView::ZoomRequested, ui_->textView,
+            [this](int steps) { ui_->textView->Zoom(steps); });
+    connect(ui_->showTextButton, &QPushButton::clicked, this, [this] {
+        SetCheatLists(false);
+        emit CheatListsChanged(false);
+        ui_->textView->setFocus(Qt::OtherFocusReason);
+    });
     connect(finder_, &FindBar::EverywhereRequested, this, &ReaderPane::EverywhereRequested);
     connect(finder_, &FindBar::EverywhereOpened, this, &ReaderPane::EverywhereOpened);
     connect(entryText_, &SlicedText::Loaded, this, [this] {
@@ -56,6 +72,39 @@ void ReaderPane::SetDatabase(OpenDatabase& database) {
 
 TextView* ReaderPane::View() const {
     return ui_->textView;
+}
+
+CheatListView* ReaderPane::CheatList() const {
+    return ui_->cheatList;
+}
+
+bool ReaderPane::ShowsCheatList() const {
+    return ui_->readerPages->currentWidget() == ui_->cheatPage;
+}
+
+QWidget* ReaderPane::FirstInTabOrder() const {
+    return ui_->showTextButton;
+}
+
+void ReaderPane::OrderTabs() {
+    setTabOrder(ui_->showTextButton, ui_->cheatList);
+    setTabOrder(ui_->cheatList, ui_->textView);
+}
+
+void ReaderPane::SetCheatLists(bool lists) {
+    if (lists == cheatLists_) {
+        return;
+    }
+    cheatLists_ = lists;
+    if (database_ == nullptr || !shown_) {
+        return;
+    }
+    // The same game again, read afresh, as a list or as a text.
+    try {
+        ShowText(database_->ReadEntry(*shown_), shown_);
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
 }
 
 bool ReaderPane::Loading() const {
@@ -104,22 +153,43 @@ void ReaderPane::Present(const std::optional<EntryRef>& entry) {
 }
 
 void ReaderPane::ShowWelcome() {
+    shown_.reset();
+    ShowPage(false);
     entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
+}
+
+void ReaderPane::ShowPage(bool list) {
+    QWidget* page = list ? ui_->cheatPage : static_cast<QWidget*>(ui_->textView);
+    if (ui_->readerPages->currentWidget() == page) {
+        return;
+    }
+    // The keyboard stays in the reader: the list takes the text's place, and the text the
+    // list's.
+    QWidget* focus = QApplication::focusWidget();
+    const bool focused =
+        focus != nullptr && (ui_->readerPages->currentWidget() == focus ||
+                             ui_->readerPages->currentWidget()->isAncestorOf(focus));
+    ui_->readerPages->setCurrentWidget(page);
+    finder_->SetFiltering(list);
+    if (focused) {
+        (list ? static_cast<QWidget*>(ui_->cheatList) : ui_->textView)
+            ->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ReaderPane::ShowRow(int row) {
     if (database_ == nullptr) {
         return;
     }
+    const std::optional<EntryRef> entry = database_->Entries().EntryAt(row);
     try {
-        if (!ShowText(database_->ReadEntry(row))) {
+        if (!ShowText(database_->ReadEntry(row), entry)) {
             return;
         }
     } catch (...) {
         ReportException(std::current_exception());
         return;
     }
-    const std::optional<EntryRef> entry = database_->Entries().EntryAt(row);
     if (entry) {
         // A game gone back or forward to is the history's current one: Visit leaves it there.
         history_.Visit(*entry);
@@ -128,7 +198,7 @@ void ReaderPane::ShowRow(int row) {
     Present(entry);
 }
 
-bool ReaderPane::ShowText(const EntryRead& read) {
+bool ReaderPane::ShowText(const EntryRead& read, const std::optional<EntryRef>& entry) {
     if (read.failure) {
         emit Failed(*read.failure);
         return false;
@@ -136,8 +206,39 @@ bool ReaderPane::ShowText(const EntryRead& read) {
     if (!read.text) {
         return false;
     }
+    shown_ = entry;
     shownText_ = DecodeForView(*read.text);
+    if (ShowCheats(*read.text, entry)) {
+        return true;
+    }
+    ui_->cheatList->Clear();
+    ShowPage(false);
     entryText_->Show(shownText_);
+    return true;
+}
+
+bool ReaderPane::ShowCheats(const std::string& text, const std::optional<EntryRef>& entry) {
+    if (!cheatLists_) {
+        return false;
+    }
+    const CheatFile file = ReadCheatFile(text);
+    if (file.format == CheatFormat::None) {
+        return false;
+    }
+    // The text view lets go of the last text: only the list is kept.
+    entryText_->Show(QString());
+    ui_->cheatList->Show(file, PlatformOfSection(entry ? entry->section : std::string()));
+    ui_->showTextButton->setText(file.unread.empty()
+                                     ? tr("Показать текст")
+                                     : tr("Часть файла не разобрана: показать текст"));
+    ShowPage(true);
+    // A game found by its text opens narrowed to the phrase.
+    const QString phrase = foundPhrase_ ? foundPhrase_() : QString();
+    if (!phrase.isEmpty()) {
+        finder_->FindFirst(phrase);
+    } else {
+        finder_->Refilter();
+    }
     return true;
 }
 
@@ -161,7 +262,7 @@ void ReaderPane::ShowVisited(const EntryRef& entry) {
     }
     // Not listed: read by its path.
     try {
-        if (ShowText(database_->ReadEntry(entry))) {
+        if (ShowText(database_->ReadEntry(entry), entry)) {
             Present(entry);
         }
     } catch (...) {

@@ -19,6 +19,7 @@ class ReaderPane;
 
 namespace varmelik {
 
+class CheatListView;
 class FindBar;
 class OpenDatabase;
 class SlicedText;
@@ -26,11 +27,13 @@ class TextView;
 
 // The right of the main window: the text of the game chosen (textView), read afresh from disk,
 // decoded for display and put into the view in slices (SlicedText), and the find bar (findBar)
-// over it. The text view is the one page of readerPages, which has room for other views of the
-// game in its place. The pane keeps the games shown in this run (BrowsingHistory) and goes back
-// and forward through them; a game still listed is shown through the list, so its row is
-// selected. What the catalogue returns as a failure goes out through Failed; what it throws is
-// reported where the call is made, and the text stays as it was.
+// over it. A cheat file the catalogue recognises (ReadCheatFile) is shown instead as a list of
+// its cheats (cheatList, the second page of readerPages), with a switch to its text above it
+// (showTextButton), while "Коды списком" holds (SetCheatLists); the find bar then filters it. The
+// pane keeps the games shown in this run (BrowsingHistory) and goes back and forward through them;
+// a game still listed is shown through the list, so its row is selected. What the catalogue returns
+// as a failure goes out through Failed; what it throws is reported where the call is made, and the
+// text stays as it was.
 class ReaderPane final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReaderPane)
@@ -52,6 +55,17 @@ public:
     void SetDatabase(OpenDatabase& database);
 
     TextView* View() const;
+    CheatListView* CheatList() const;
+    // True while the game shown is a cheat file shown as a list.
+    bool ShowsCheatList() const;
+    // Whether a cheat file is shown as a list; the game shown is shown again so.
+    void SetCheatLists(bool lists);
+    bool CheatLists() const { return cheatLists_; }
+    // The pane's first control in the keyboard's order, and the rest put after it (OrderTabs):
+    // the switch to the text and the list, in the text view's place, then the text view. Only
+    // the page shown is reached.
+    QWidget* FirstInTabOrder() const;
+    void OrderTabs();
     // True while a long entry text is still going into the text view.
     bool Loading() const;
     bool CanGoBack() const { return history_.CanGoBack(); }
@@ -79,6 +93,8 @@ signals:
     void EverywhereRequested(const QString& phrase);
     // The find bar opened with "Во всех играх" checked (Ctrl+Shift+F).
     void EverywhereOpened();
+    // The switch above a list turned the lists off (SetCheatLists).
+    void CheatListsChanged(bool lists);
     // A failure of the catalogue, for the window to word.
     void Failed(const varmelik::CatalogueFailure& failure);
 
@@ -94,8 +110,12 @@ private:
     void ShowWelcome();
     // Shows a game gone back or forward to.
     void ShowVisited(const EntryRef& entry);
-    // Puts an entry's text into the text view; false when it could not be read (reported).
-    bool ShowText(const EntryRead& read);
+    // Shows the entry `entry` read as: its text in the text view, or its cheats in the list;
+    // false when it could not be read (reported).
+    bool ShowText(const EntryRead& read, const std::optional<EntryRef>& entry);
+    // Shows `text` as a list when lists are on and it is a cheat file; false when it is not.
+    bool ShowCheats(const std::string& text, const std::optional<EntryRef>& entry);
+    void ShowPage(bool list);
     // `entry`'s text is the one shown now.
     void Present(const std::optional<EntryRef>& entry);
 
@@ -106,8 +126,9 @@ private:
     BrowsingHistory history_;           // of the database, this run
     Reveal reveal_;
     FoundPhrase foundPhrase_;
-    std::optional<EntryRef> shown_;
-    QString shownText_;  // of shown_, whole
+    std::optional<EntryRef> shown_;  // the game whose text or list is shown
+    QString shownText_;              // of shown_, whole: what is printed
+    bool cheatLists_ = true;
 };
 
 }  // namespace varmelik

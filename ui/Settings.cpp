@@ -26,8 +26,8 @@ struct SettingKey {
 
 // The one table of what is kept. RecentFolders, DarkTheme and the window's keys are as earlier
 // versions wrote them, so that what users have is still read.
-const std::array<SettingKey, 12>& Keys() {
-    static const std::array<SettingKey, 12> kKeys{{
+const std::array<SettingKey, 13>& Keys() {
+    static const std::array<SettingKey, 13> kKeys{{
         {Setting::RecentFolders, "recentFolders", Kind::BytesList, QVariantList()},
         {Setting::DarkTheme, "view/darkTheme", Kind::Bool, QVariant()},
         {Setting::WindowGeometry, "mainWindow/geometry", Kind::Bytes, QVariant()},
@@ -38,6 +38,7 @@ const std::array<SettingKey, 12>& Keys() {
         {Setting::TextOnly, "view/textOnly", Kind::Bool, false},
         {Setting::TextOnlyGeometry, "textOnlyWindow/geometry", Kind::Bytes, QVariant()},
         {Setting::TextOnlySize, "textOnlyWindow/size", Kind::Size, QVariant()},
+        {Setting::CheatLists, "view/cheatLists", Kind::Bool, true},
         {Setting::OldWindowPosition, "mainWindow/position", Kind::Point, QVariant()},
         {Setting::OldWindowMaximized, "mainWindow/maximized", Kind::Bool, false},
     }};

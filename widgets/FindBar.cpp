@@ -57,17 +57,15 @@ QTextCursor FindFrom(QTextDocument* document, const ShownTextPhrase& phrase, int
     return {};
 }
 
-// The mark under every match: amber, pale under dark text and deep under light text (a dark
-// theme), whichever the palette's text reads better on: black on the pale one is 16.8:1, the dark
-// theme's text on the deep one 6.6:1.
+}  // namespace
+
+// Black on the pale one is 16.8:1, the dark theme's text on the deep one 6.6:1.
 QColor MarkColour(const QPalette& palette) {
     const QColor text = palette.color(QPalette::Text);
     const QColor pale(255, 230, 120);
     const QColor deep(102, 76, 0);
     return ContrastRatio(text, pale) >= ContrastRatio(text, deep) ? pale : deep;
 }
-
-}  // namespace
 
 FindBar::FindBar(QWidget* parent)
     : QFrame(parent),
@@ -105,7 +103,17 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(status_, 1);
 
     edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::textEdited, this, [this] { status_->clear(); });
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        status_->clear();
+        if (filtering_) {
+            ApplyFilter();
+        }
+    });
+    connect(everywhere_, &QCheckBox::toggled, this, [this] {
+        if (filtering_ && IsOpen()) {
+            ApplyFilter();
+        }
+    });
     hide();
 }
 
@@ -114,6 +122,64 @@ void FindBar::Attach(TextView* view) {
     designedWidth_ = width();
     view_->installEventFilter(this);
     connect(view_, &QPlainTextEdit::textChanged, this, [this] { highlighted_.clear(); });
+}
+
+void FindBar::AttachFiltered(FilteredView* view) {
+    filtered_ = view;
+    filtered_->FilteredWidget()->installEventFilter(this);
+}
+
+void FindBar::SetFiltering(bool filtering) {
+    if (filtering == filtering_ || filtered_ == nullptr) {
+        return;
+    }
+    const bool open = IsOpen();
+    if (open) {
+        Reserve(false);
+    }
+    view_->setExtraSelections({});
+    highlighted_.clear();
+    filtering_ = filtering;
+    if (!open) {
+        return;
+    }
+    Place();
+    Reserve(true);
+    raise();
+    if (filtering_) {
+        ApplyFilter();
+    } else {
+        status_->clear();
+        edit_->setAccessibleDescription(QString());
+    }
+}
+
+QWidget* FindBar::Target() const {
+    return filtering_ ? filtered_->FilteredWidget() : view_;
+}
+
+void FindBar::Reserve(bool open) {
+    // The strip the bar covers: its height and the gap Place leaves under it.
+    const int height = open ? this->height() + 3 : 0;
+    if (filtering_) {
+        filtered_->ReserveBottom(height);
+    } else {
+        view_->ReserveBottom(height);
+    }
+}
+
+void FindBar::Refilter() {
+    if (filtering_ && IsOpen()) {
+        ApplyFilter();
+    }
+}
+
+void FindBar::ApplyFilter() {
+    const QString phrase = everywhere_->isChecked() ? QString() : edit_->text();
+    const auto [kept, total] = filtered_->Filter(phrase);
+    const QString count = phrase.isEmpty() ? QString() : tr("%1 из %2").arg(kept).arg(total);
+    status_->setText(count);
+    edit_->setAccessibleDescription(count);
 }
 
 void FindBar::AddShortcuts(QWidget* window) {
@@ -132,7 +198,8 @@ bool FindBar::IsOpen() const {
 
 void FindBar::Open(bool everywhere) {
     everywhere_->setChecked(everywhere);
-    view_->ReserveBottom(view_->geometry().bottom() - geometry().top() + 1);
+    Place();
+    Reserve(true);
     show();
     raise();
     edit_->setFocus(Qt::ShortcutFocusReason);
@@ -140,15 +207,22 @@ void FindBar::Open(bool everywhere) {
     if (everywhere) {
         emit EverywhereOpened();
     }
+    if (filtering_) {
+        ApplyFilter();
+    }
 }
 
 void FindBar::Close() {
     hide();
-    view_->ReserveBottom(0);
+    Reserve(false);
     status_->clear();
     view_->setExtraSelections({});
     highlighted_.clear();
-    view_->setFocus(Qt::OtherFocusReason);
+    if (filtering_) {
+        filtered_->Filter(QString());
+        edit_->setAccessibleDescription(QString());
+    }
+    Target()->setFocus(Qt::OtherFocusReason);
 }
 
 void FindBar::Next() {
@@ -162,14 +236,15 @@ void FindBar::Previous() {
 void FindBar::Place() {
     // At the view's bottom right, clear of its scroll bar.
     constexpr int kRight = 18;
-    const QRect view(view_->mapTo(parentWidget(), QPoint(0, 0)), view_->size());
+    const QWidget* target = Target();
+    const QRect view(target->mapTo(parentWidget(), QPoint(0, 0)), target->size());
     const int room = view.width() - kRight - 2;
     resize(std::max(std::min(designedWidth_, room), minimumSizeHint().width()), height());
     move(view.right() - kRight - width(), view.bottom() - 2 - height());
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    if (watched == Target() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         Place();
     }
     // The theme changed under marks already made: they take its colour.
@@ -190,7 +265,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
             if (everywhere_->isChecked() && !edit_->text().isEmpty()) {
                 emit EverywhereRequested(edit_->text());
             } else {
-                Find(key->modifiers() & Qt::ShiftModifier);
+                Find((key->modifiers() & Qt::ShiftModifier) != 0);
             }
             return true;
         }
@@ -199,6 +274,18 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FindBar::FindFirst(const QString& term) {
+    if (filtering_) {
+        // A game found by its text opens narrowed to the phrase, "Во всех играх" as it was.
+        edit_->setText(term);
+        if (!IsOpen()) {
+            Open(everywhere_->isChecked());
+        }
+        const auto [kept, total] = filtered_->Filter(term);
+        const QString count = tr("%1 из %2").arg(kept).arg(total);
+        status_->setText(count);
+        edit_->setAccessibleDescription(count);
+        return;
+    }
     // What the bar says of the search that led here stays up.
     const QString status = status_->text();
     edit_->setText(term);
@@ -215,8 +302,12 @@ void FindBar::SetStatus(const QString& text) {
 
 void FindBar::Find(bool backward) {
     const QString term = edit_->text();
-    if (term.isEmpty()) {
+    if (term.isEmpty() || (filtering_ && !IsOpen())) {
         Open();
+        return;
+    }
+    if (filtering_) {
+        filtered_->Step(backward);
         return;
     }
     QTextDocument* document = view_->document();

@@ -175,22 +175,21 @@ RowInk InkOfRow(const QStyleOptionViewItem& option, const QWidget* widget) {
     return ink;
 }
 
-QColor QuieterInk(const RowInk& ink) {
-    // Anti-aliasing dims a thin stroke: the pen keeps 4.5:1 so its glyphs keep 3:1.
-    constexpr double kReadable = 4.5;
+QColor QuieterInk(const RowInk& ink, double readable) {
+    // Anti-aliasing dims a thin stroke: a pen at 4.5:1 keeps its glyphs at 3:1.
     QColor text = ink.text;
     // A style that draws a selection of its own under a palette it was not made for (the Windows
     // theme's pale blue under white high-contrast text) draws even the name unreadable there: the
     // section takes black or white instead, whichever reads better.
     for (const QColor plain : {QColor(Qt::black), QColor(Qt::white)}) {
-        if (ContrastRatio(text, ink.background) < kReadable &&
+        if (ContrastRatio(text, ink.background) < readable &&
             ContrastRatio(plain, ink.background) > ContrastRatio(text, ink.background)) {
             text = plain;
         }
     }
     for (double weight = 0.55; weight < 1; weight += 0.05) {
         const QColor mixed = Mix(text, ink.background, weight);
-        if (ContrastRatio(mixed, ink.background) >= kReadable) {
+        if (ContrastRatio(mixed, ink.background) >= readable) {
             return mixed;
         }
     }

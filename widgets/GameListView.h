@@ -70,9 +70,9 @@ RowInk InkOfRow(const QStyleOptionViewItem& option, const QWidget* widget);
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // A quieter form of `ink.text` for secondary words: towards the background, but never below a
-// contrast that keeps thin anti-aliased glyphs readable; black or white where the style's own
-// text colour does not read on its background.
-QColor QuieterInk(const RowInk& ink);
+// contrast that keeps thin anti-aliased glyphs readable (`readable`, of the pen); black or white
+// where the style's own text colour does not read on its background.
+QColor QuieterInk(const RowInk& ink, double readable = 4.5);
 
 // Draws a star after a favourite's name (GameListModel::kFavouriteRole) in the colour the style
 // draws the name in, then the row's section (GameListModel::kSectionRole), when it has one, in a

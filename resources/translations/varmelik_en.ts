@@ -108,6 +108,18 @@
         <source>Текст чит-кодов</source>
         <translation>Cheat codes</translation>
     </message>
+    <message>
+        <source>Показать текст</source>
+        <translation>Show the text</translation>
+    </message>
+    <message>
+        <source>Показать файл как текст, как он записан («Вид» → «Коды списком»)</source>
+        <translation>Show the file as a text, as it is written (“View” → “Codes as a list”)</translation>
+    </message>
+    <message>
+        <source>Чит-коды списком</source>
+        <translation>Cheat codes as a list</translation>
+    </message>
 </context>
 <context>
     <name>SearchPane</name>
@@ -169,6 +181,96 @@
     <message>
         <source>Назад</source>
         <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::CheatListModel</name>
+    <message>
+        <source>Автор: %1</source>
+        <translation>Author: %1</translation>
+    </message>
+    <message>
+        <source>Варианты: %1</source>
+        <translation>Choices: %1</translation>
+    </message>
+    <message>
+        <source>Значение от %1 до %2</source>
+        <translation>A value from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Значение от %1 до %2, шаг %3</source>
+        <translation>A value from %1 to %2, in steps of %3</translation>
+    </message>
+    <message>
+        <source>В коде есть места, которые нужно заполнить</source>
+        <translation>The code has blanks to fill in</translation>
+    </message>
+    <message>
+        <source>Чит</source>
+        <translation>Cheat</translation>
+    </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Выключен: %1-битное значение %2 по адресу %3</source>
+        <translation>Off: the %1-bit value %2 at %3</translation>
+    </message>
+    <message>
+        <source>Записать %1-битное значение %2 по адресу %3</source>
+        <translation>Set the %1-bit value at %3 to %2</translation>
+    </message>
+    <message>
+        <source>Прибавить %2 к %1-битному значению по адресу %3</source>
+        <translation>Add %2 to the %1-bit value at %3</translation>
+    </message>
+    <message>
+        <source>Вычесть %2 из %1-битного значения по адресу %3</source>
+        <translation>Subtract %2 from the %1-bit value at %3</translation>
+    </message>
+    <message>
+        <source>Если %1-битное значение по адресу %3 равно %2, выполнить следующий чит</source>
+        <translation>If the %1-bit value at %3 equals %2, run the next cheat</translation>
+    </message>
+    <message>
+        <source>Если %1-битное значение по адресу %3 не равно %2, выполнить следующий чит</source>
+        <translation>If the %1-bit value at %3 does not equal %2, run the next cheat</translation>
+    </message>
+    <message>
+        <source>Если %1-битное значение по адресу %3 меньше %2, выполнить следующий чит</source>
+        <translation>If the %1-bit value at %3 is less than %2, run the next cheat</translation>
+    </message>
+    <message>
+        <source>Если %1-битное значение по адресу %3 больше %2, выполнить следующий чит</source>
+        <translation>If the %1-bit value at %3 is greater than %2, run the next cheat</translation>
+    </message>
+    <message>
+        <source>Начиная с бита %1</source>
+        <translation>Starting at bit %1</translation>
+    </message>
+    <message>
+        <source>Старший байт первым</source>
+        <translation>Big-endian</translation>
+    </message>
+    <message>
+        <source>Повторов: %1; шаг адреса %2, шаг значения %3</source>
+        <translation>Repeated %1 times; address step %2, value step %3</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::CheatListView</name>
+    <message>
+        <source>&amp;Копировать код</source>
+        <translation>&amp;Copy code</translation>
+    </message>
+    <message>
+        <source>Копировать с &amp;названием</source>
+        <translation>Copy with &amp;name</translation>
+    </message>
+    <message>
+        <source>Код скопирован</source>
+        <translation>Code copied</translation>
     </message>
 </context>
 <context>
@@ -243,6 +345,10 @@
         <source>&amp;Найти:</source>
         <translation>F&amp;ind:</translation>
     </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>varmelik::GameListModel</name>
@@ -280,6 +386,10 @@
     <message>
         <source>&amp;Очистить список</source>
         <translation>&amp;Clear list</translation>
+    </message>
+    <message>
+        <source>Коды &amp;списком</source>
+        <translation>Codes as a &amp;list</translation>
     </message>
 </context>
 <context>
@@ -346,6 +456,17 @@
     <message>
         <source>Печать не удалась.</source>
         <translation>Printing failed.</translation>
+    </message>
+</context>
+<context>
+    <name>varmelik::ReaderPane</name>
+    <message>
+        <source>Показать текст</source>
+        <translation>Show the text</translation>
+    </message>
+    <message>
+        <source>Часть файла не разобрана: показать текст</source>
+        <translation>Part of the file could not be read: show the text</translation>
     </message>
 </context>
 <context>

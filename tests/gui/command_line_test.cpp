@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -473,12 +474,12 @@ private slots:
             "Файл: Открыть папку…, Недавние папки, Печать…, Предварительный просмотр…, "
             "Сохранить как PDF…, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
-            "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Поверх всех окон, "
-            "Только текст; "
+            "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Коды списком, "
+            "Поверх всех окон, Только текст; "
             "Переход: Назад, Вперёд; "
             "Справка: Сайт программы, Благодарности, Внимание!, История версий, О программе; "
             "Разделы: | Поиск: | С учётом регистра | Все разделы | Искать (Enter) | "
-            "Очистить поиск (Esc) | Найти: | Во всех играх; "
+            "Очистить поиск (Esc) | Найти: | Во всех играх | Показать текст | Чит | Код; "
             "&Копировать, Выделить всё\n");
         const QString cannotOpen =
             QStringLiteral("Невозможно открыть папку ../missing; Varmelik Cheats; shown 0\n");
@@ -488,11 +489,13 @@ private slots:
                    "File: Open Folder…, Recent Folders, Print…, Print preview…, Save as PDF…, "
                    "Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
-                   "View: Dark theme, Zoom in, Zoom out, Actual size, Always on top, Text only; "
+                   "View: Dark theme, Zoom in, Zoom out, Actual size, Codes as a list, "
+                   "Always on top, Text only; "
                    "Go: Back, Forward; "
                    "Help: Program Website, Credits, Attention!, Version History, About; "
                    "Section: | Name: | Case-sensitive | All sections | Start search (Enter) | "
-                   "Clear search (Esc) | Find: | In all games; &Copy, Select All\n")
+                   "Clear search (Esc) | Find: | In all games | Show the text | Cheat | Code; "
+                   "&Copy, Select All\n")
             << QStringLiteral("Cannot open folder ../missing; Varmelik Cheats; shown 0\n");
         QTest::newRow("ru_RU.UTF-8") << u"ru_RU.UTF-8"_s << russian << cannotOpen;
         QTest::newRow("C.UTF-8, as today") << u"C.UTF-8"_s << russian << cannotOpen;
@@ -541,7 +544,7 @@ QString InterfaceTexts(const MainWindow& main) {
                      items.join(u", "_s);
     }
     using varmelik::test_support::Child;
-    const QStringList controls{
+    QStringList controls{
         varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "sectionLabel")->text()),
         varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "searchLabel")->text()),
         Child<QLineEdit>(&main, "searchBox")->placeholderText(),
@@ -550,7 +553,12 @@ QString InterfaceTexts(const MainWindow& main) {
         Child<QPushButton>(&main, "clearButton")->toolTip(),
         varmelik::test_support::WithoutMnemonic(Child<QLabel>(&main, "findLabel")->text()),
         Child<QCheckBox>(&main, "findEverywhere")->text(),
+        Child<QPushButton>(&main, "showTextButton")->text(),
     };
+    const QAbstractItemModel* cheats = Child<QTreeView>(&main, "cheatList")->model();
+    for (int column = 0; column < cheats->columnCount(); ++column) {
+        controls << cheats->headerData(column, Qt::Horizontal).toString();
+    }
     return menus.join(u"; "_s) + u"; "_s + controls.join(u" | "_s) + u"; "_s + TextMenuItems(main);
 }
 

@@ -100,10 +100,12 @@ private slots:
         dir_.reset();
     }
 
-    // The text is the one page in the text's place for now; others may join it.
-    void opensOnTheWelcomeWithTheTextAsItsOnlyPage() {
+    // The text is shown in the text's place, the cheat list beside it.
+    void opensOnTheWelcomeWithTheTextAsItsPage() {
         auto* pages = Find<QStackedWidget>("readerPages");
-        QCOMPARE(pages->count(), 1);
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->indexOf(Find<QWidget>("cheatPage")), 1);
+        QVERIFY(!pane_->ShowsCheatList());
         QCOMPARE(pages->currentWidget(), static_cast<QWidget*>(Find<QPlainTextEdit>("textView")));
         QCOMPARE(pages->currentWidget(), static_cast<QWidget*>(pane_->View()));
         QCOMPARE(Text().split(u'\n').value(3), u"Varmelik Cheats"_s);

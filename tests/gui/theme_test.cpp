@@ -436,12 +436,15 @@ private slots:
                                  << QStringList{u"Тёмная тема"_s,      QString(),
                                                 u"Увеличить"_s,        u"Уменьшить"_s,
                                                 u"Обычный размер"_s,   QString(),
+                                                u"Коды списком"_s,     QString(),
                                                 u"Поверх всех окон"_s, u"Только текст"_s};
         QTest::newRow("English") << QLocale(QLocale::English)
                                  << QStringList{u"File"_s, u"View"_s, u"Go"_s, u"Help"_s}
-                                 << QStringList{u"Dark theme"_s,    QString(),        u"Zoom in"_s,
-                                                u"Zoom out"_s,      u"Actual size"_s, QString(),
-                                                u"Always on top"_s, u"Text only"_s};
+                                 << QStringList{u"Dark theme"_s,      QString(),
+                                                u"Zoom in"_s,         u"Zoom out"_s,
+                                                u"Actual size"_s,     QString(),
+                                                u"Codes as a list"_s, QString(),
+                                                u"Always on top"_s,   u"Text only"_s};
     }
 
     // After "Файл" (and what may come between), right before "Переход" and "Справка"; its items in
@@ -483,9 +486,10 @@ private slots:
         QVERIFY(keys(actions[2]).contains(u"Ctrl+="_s));
         QVERIFY(keys(actions[3]).contains(u"Ctrl+-"_s));
         QCOMPARE(keys(actions[4]), QStringList{u"Ctrl+0"_s});
-        QVERIFY(actions[6]->isCheckable());
-        QVERIFY(actions[7]->isCheckable());
-        QCOMPARE(keys(actions[7]), QStringList{u"Ctrl+Shift+L"_s});
+        QVERIFY(actions[6]->isCheckable());  // "Коды списком"
+        QVERIFY(actions[8]->isCheckable());
+        QVERIFY(actions[9]->isCheckable());
+        QCOMPARE(keys(actions[9]), QStringList{u"Ctrl+Shift+L"_s});
         for (const QAction* action : actions) {
             QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
         }
