@@ -24,7 +24,7 @@ enum class Setting {
     TextOnly,    // "Только текст": the search pane folded away (MainWindow)
     TextOnlyGeometry,  // the window showing the text alone, as saveGeometry gives it
     TextOnlySize,      // its normal size, for a geometry Qt refuses to restore
-    CheatLists,      // cheat files shown as lists ("Коды списком", MainMenu)
+    CheatLists,        // cheat files shown as lists ("Коды списком", MainMenu)
     // Written by the program before the window's geometry was kept whole: read once, then removed.
     OldWindowPosition,
     OldWindowMaximized,
