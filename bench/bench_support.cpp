@@ -29,7 +29,7 @@ std::string DatabaseRoot(int sections, int entriesPerSection, bool sharedPrefixN
 }
 
 std::string ChtDatabaseRoot() {
-    const std::string root = std::string(VARMELIK_BENCH_DATA) + "/cht-7x40/files";
+    std::string root = std::string(VARMELIK_BENCH_DATA) + "/cht-7x40/files";
     const std::string done = root + ".complete";
     if (!std::filesystem::exists(done)) {
         std::filesystem::remove_all(std::filesystem::path(root).parent_path());

@@ -122,6 +122,7 @@ bool ReaderPane::CloseFindBar() {
 
 void ReaderPane::ShowWelcome() {
     shown_.reset();
+    ui_->cheatList->Clear();
     ShowPage(false);
     entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 }
