@@ -154,6 +154,7 @@ void ReaderPane::Present(const std::optional<EntryRef>& entry) {
 
 void ReaderPane::ShowWelcome() {
     shown_.reset();
+    ui_->cheatList->Clear();
     ShowPage(false);
     entryText_->Show(ResourceText(QStringLiteral(":/texts/welcome.txt")));
 }

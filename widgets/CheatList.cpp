@@ -137,8 +137,8 @@ public:
                 if (cheat.name.empty()) {
                     continue;  // it only ends the group before it
                 }
-                if (const int group = headingOf_.contains(i) ? headingOf_.at(i) : -1; group >= 0) {
-                    GroupNode(group);
+                if (const auto group = headingOf_.find(i); group != headingOf_.end()) {
+                    GroupNode(group->second);
                     continue;
                 }
                 AddCheat(cheat, RowKind::Heading);
