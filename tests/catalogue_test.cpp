@@ -407,6 +407,13 @@ TEST_F(EnglishTitlesTest, EveryFormThatFindsGamesIsOfferedTheLargestFirst) {
         {"ежик в тумане часть", 0, {{"ежик в тумане часть", 2}}},
     };
     for (const Row& row : rows) {
+#ifdef _WIN32
+        // Some of the Russian names are kept in Windows-1251 bytes, which a Windows file name
+        // (UTF-16) cannot hold: those counts are the Linux file system's.
+        if (row.typed == "Vedmak" || row.typed == "ежик в тумане часть") {
+            continue;
+        }
+#endif
         const ListingQuery query = Query(std::nullopt, row.typed);
         const Listing exact = catalogue.List(query);
         EXPECT_TRUE(exact.games.empty()) << row.typed;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -240,7 +241,12 @@ protected:
 
     void Add(const std::string& path, std::string_view bytes) {
         test_support::WriteBytes(root + "/" + path, bytes);
-        entries.push_back(path);
+        std::string entry = path;
+#ifdef _WIN32
+        // As the listing gives them: the section's platform is read from the name before "\".
+        std::replace(entry.begin(), entry.end(), '/', '\\');
+#endif
+        entries.push_back(entry);
     }
 
     test_support::TempFolder temp;

@@ -139,7 +139,9 @@ void WriteEnglishTitles(const std::string& root, const EnglishTitles& shape) {
         std::string name = std::string(kWords[pick(kWords.size())]) + " " +
                            std::string(kWords[pick(kWords.size())]);
         if (const size_t number = pick(12); number >= 2 && number <= 9) {
-            name += " " + std::to_string(number);
+            // Two appends: GCC 12 for MinGW warns falsely of overlap (-Wrestrict) in " " + ….
+            name += ' ';
+            name += std::to_string(number);
         }
         name += kReleases[pick(kReleases.size())];
         const size_t s = pick(sections.size());
