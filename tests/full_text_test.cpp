@@ -241,12 +241,14 @@ protected:
 
     void Add(const std::string& path, std::string_view bytes) {
         test_support::WriteBytes(root + "/" + path, bytes);
-        std::string entry = path;
 #ifdef _WIN32
         // As the listing gives them: the section's platform is read from the name before "\".
+        std::string entry = path;
         std::replace(entry.begin(), entry.end(), '/', '\\');
-#endif
         entries.push_back(entry);
+#else
+        entries.push_back(path);
+#endif
     }
 
     test_support::TempFolder temp;
