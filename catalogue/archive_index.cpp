@@ -34,6 +34,8 @@ namespace {
 constexpr std::string_view kDatabaseFolder = "files";
 // libarchive reads the file in blocks of this size.
 constexpr size_t kStreamBlock = size_t{64} << 10;
+// Room made at first for an entry's bytes, before they show its stated size is true.
+constexpr size_t kFirstRoom = size_t{1} << 20;
 // A search's threads take a zip's entries this many at a time.
 constexpr size_t kZipBatch = 16;
 
@@ -431,13 +433,15 @@ public:
 
     // Everything `file` gives, `expected` bytes as stated, refused past the largest entry.
     static ArchivedBytes ReadWhole(zip_file_t* file, uint64_t expected) {
-        std::string bytes(static_cast<size_t>(std::min(expected, kLargestArchivedEntry)), '\0');
+        // A damaged header may state any size: room is made as the bytes come, up to it.
+        const auto stated = static_cast<size_t>(std::min(expected, kLargestArchivedEntry));
+        std::string bytes(std::min(stated, kFirstRoom), '\0');
         size_t used = 0;
         for (;;) {
             if (used == bytes.size()) {
                 // One byte past the stated size shows an entry that says less than it holds.
-                bytes.resize(
-                    std::min<size_t>(bytes.size() + kStreamBlock, kLargestArchivedEntry + 1));
+                bytes.resize(std::min<size_t>(std::max({bytes.size() * 2, stated, kStreamBlock}),
+                                              kLargestArchivedEntry + 1));
                 if (used == bytes.size()) {
                     return {std::nullopt, ArchiveProblem::TooLarge};
                 }
