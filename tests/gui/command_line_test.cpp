@@ -471,7 +471,7 @@ private slots:
         QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("box");
         const QString russian = QStringLiteral(
-            "Файл: Открыть папку…, Недавние папки, Печать…, Предварительный просмотр…, "
+            "Файл: Открыть папку…, Открыть архив…, Недавние, Печать…, Предварительный просмотр…, "
             "Сохранить как PDF…, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
             "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Коды списком, "
@@ -486,8 +486,8 @@ private slots:
         QTest::newRow("en_US.UTF-8")
             << u"en_US.UTF-8"_s
             << QStringLiteral(
-                   "File: Open Folder…, Recent Folders, Print…, Print preview…, Save as PDF…, "
-                   "Minimize, Exit; "
+                   "File: Open Folder…, Open Archive…, Recent, Print…, Print preview…, "
+                   "Save as PDF…, Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
                    "View: Dark theme, Zoom in, Zoom out, Actual size, Codes as a list, "
                    "Always on top, Text only; "

@@ -30,8 +30,8 @@
 using namespace Qt::StringLiterals;
 using varmelik::test_support::BoxRecorder;
 
-// Another database than the one the window started on: "Файл" → "Открыть папку…", a folder
-// dropped on the window, and the recent folders kept between runs.
+// Another database than the one the window started on: "Файл" → "Открыть папку…" and "Открыть
+// архив…", a folder or a file dropped on the window, and "Недавние", kept between runs.
 class OpenFolderTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
@@ -47,8 +47,8 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         Find<QAction>("openFolderAction")->trigger();
         varmelik::SetNextFolderAnswer({});
     }
-    // "Недавние папки" as the user sees it opened: each folder's item (or "Пусто"), its text and
-    // whether it can be chosen.
+    // "Недавние" as the user sees it opened: each item (or "Пусто"), its text and whether it can
+    // be chosen.
     QList<QPair<QString, bool>> RecentItems() const {
         auto* menu = Find<QMenu>("recentMenu");
         emit menu->aboutToShow();
@@ -137,13 +137,60 @@ private slots:
 
     void droppedFolderOpens() {
         const QString other = OtherDatabase();
-        // A file is not a database.
-        QVERIFY(!Drop({QUrl::fromLocalFile(Root() + u"/Games/Alpha.txt"_s)}));
         QVERIFY(!Drop({QUrl::fromLocalFile(other), QUrl::fromLocalFile(Root())}));
+        QVERIFY(!Drop({QUrl::fromLocalFile(dir_->filePath(u"gone"_s))}));
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
 
         QVERIFY(Drop({QUrl::fromLocalFile(other)}));
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+    }
+
+    // A file is taken as an archive may be: one that is none says so, and the database stays.
+    void droppedFileIsTriedAsAnArchive() {
+        const BoxRecorder boxes;
+        const QString file = Root() + u"/Games/Alpha.txt"_s;
+        QVERIFY(Drop({QUrl::fromLocalFile(file)}));
+        QCOMPARE(boxes.Boxes().size(), 1);
+        QVERIFY2(boxes.Boxes().front().text.contains(u"Alpha.txt"_s),
+                 qPrintable(boxes.Boxes().front().text));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+    }
+
+    // "Открыть архив…" and its key ask for a file, showing the archives read and every file;
+    // cancelling changes nothing.
+    void archiveItemAndItsKeyAskForAnArchive() {
+        QStringList asked;
+        varmelik::SetNextOpenFileAnswer([&asked](const QString& filters) {
+            asked << filters;
+            return QString();
+        });
+        const QScopeGuard unset([] { varmelik::SetNextOpenFileAnswer({}); });
+        Find<QAction>("openArchiveAction")->trigger();
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        const QString offered =
+            u"Архивы (*.zip *.7z *.tar *.tar.gz *.tgz *.tar.xz *.txz *.tar.bz2 *.tbz2);;"
+            u"Все файлы (*)"_s;
+        QCOMPARE(asked, (QStringList{offered, offered}));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
+    }
+
+    // A remembered archive is a file: there, it is offered as any item; gone, it says so.
+    void recentArchiveIsThereUntilItHasGone() {
+        const QString archive = dir_->filePath(u"codes.zip"_s);
+        varmelik::test_support::WriteFile(archive, "PK\x05\x06");
+        const QString folder = OtherDatabase();
+        varmelik::RecentFolders::Add(varmelik::FileNameBytes(folder));
+        varmelik::RecentFolders::Add(varmelik::FileNameBytes(archive));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{archive, true}, {folder, true}}));
+        auto* menu = Find<QMenu>("recentMenu");
+        QVERIFY(menu->actions().at(0)->icon().isNull());  // no warning
+
+        QVERIFY(QFile::remove(archive));
+        varmelik::test_support::RemoveTree(folder);
+        RecentItems();
+        QCOMPARE(menu->actions().at(0)->toolTip(), u"Этого архива больше нет"_s);
+        QCOMPARE(menu->actions().at(1)->toolTip(), u"Этой папки больше нет"_s);
     }
 
     void textSearchPhraseIsNotMarkedInTheNextWelcome() {
@@ -182,7 +229,7 @@ private slots:
         QApplication::sendEvent(window_.get(), &drop);
         QCOMPARE(Rows(), QStringList{u"Odd.txt"_s});
         QCOMPARE(varmelik::RecentFolders::Load().front(), odd);
-        // Its item in "Недавние папки" is asked about by its bytes too: there, so enabled.
+        // Its item in "Недавние" is asked about by its bytes too: there, so enabled.
         QVERIFY(RecentItems().front().second);
 
         Open();
@@ -190,6 +237,19 @@ private slots:
         ChooseInDialog(QFile::decodeName(odd));
         QCOMPARE(boxes.Boxes().size(), 1);
         QVERIFY(boxes.Boxes().front().text.contains(u"UTF-8"_s));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        // An archive so named, chosen in the file dialog, likewise.
+        const QByteArray oddArchive = QFile::encodeName(dir_->path()) + "/\xC8\xE3\xF0\xFB.zip";
+        { std::ofstream(oddArchive.toStdString()) << "PK"; }
+        varmelik::SetNextOpenFileAnswer(
+            [&oddArchive](const QString&) { return QFile::decodeName(oddArchive); });
+        Find<QAction>("openArchiveAction")->trigger();
+        varmelik::SetNextOpenFileAnswer({});
+        QCOMPARE(boxes.Boxes().size(), 2);
+        QCOMPARE(boxes.Boxes().back().text,
+                 u"Невозможно открыть архив "_s + QFile::decodeName(oddArchive) +
+                     u": его имя записано не в UTF-8. Перетащите архив в окно или назовите его "
+                     u"в командной строке."_s);
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
         varmelik::test_support::RemoveTree(QFile::decodeName(odd));
     }
