@@ -537,16 +537,16 @@
         <translation>FOLDER</translation>
     </message>
     <message>
-        <source>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</source>
-        <translation>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</translation>
-    </message>
-    <message>
         <source>[FOLDER]</source>
         <translation>[FOLDER]</translation>
     </message>
     <message>
         <source>only one FOLDER may be given.</source>
         <translation>only one FOLDER may be given.</translation>
+    </message>
+    <message>
+        <source>The database folder, the folder that holds it as &quot;files&quot;, or a zip, 7z or tar archive of either (default: &quot;files&quot; in the working directory).</source>
+        <translation>The database folder, the folder that holds it as &quot;files&quot;, or a zip, 7z or tar archive of either (default: &quot;files&quot; in the working directory).</translation>
     </message>
 </context>
 <context>
