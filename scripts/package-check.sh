@@ -68,8 +68,13 @@ done
 # Warnings count: desktop-file-validate reports them but exits 0.
 report=$(desktop-file-validate "$desktop" 2>&1) || die "desktop-file-validate: $report"
 [[ -z $report ]] || die "desktop-file-validate: $report"
-# A file manager offers the program for folders and hands it the one chosen.
-grep -qx 'MimeType=inode/directory;' "$desktop" || die "the menu entry does not take folders"
+# A file manager offers the program for folders and archives and hands it the one chosen.
+mime_types=$(sed -n 's/^MimeType=//p' "$desktop")
+for type in inode/directory application/zip application/x-7z-compressed application/x-tar \
+    application/x-compressed-tar application/x-xz-compressed-tar \
+    application/x-bzip-compressed-tar; do
+    [[ ";$mime_types" == *";$type;"* ]] || die "the menu entry does not take $type: $mime_types"
+done
 grep -q '^Exec=.* %f$' "$desktop" || die "the menu entry's Exec has no %f"
 echo "desktop-file-validate: no issues"
 appstreamcli validate --no-net "$metainfo"
