@@ -80,9 +80,10 @@ echo "desktop-file-validate: no issues"
 appstreamcli validate --no-net "$metainfo"
 appstreamcli validate-tree --no-net "$tree"
 depends=$(dpkg-deb --field "$deb" Depends)
-# Print support (and its CUPS plugin) comes with libqt6printsupport6, which dpkg-shlibdeps finds.
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 qt6-qpa-plugins \
-    fonts-liberation qt6-translations-l10n; do
+# Print support (and its CUPS plugin) comes with libqt6printsupport6, and archives with libzip4 and
+# libarchive13, which dpkg-shlibdeps finds.
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libzip4 libarchive13 \
+    qt6-qpa-plugins fonts-liberation qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         die "Depends lacks $needed: $depends"
 done

@@ -25,9 +25,11 @@
 #include "MessageBoxes.h"
 #include "SlowFolders.h"
 #include "Startup.h"
+#include "archive_maker.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
+using varmelik::test_support::ArchiveKind;
 using varmelik::test_support::BoxRecorder;
 
 // Another database than the one the window started on: "Файл" → "Открыть папку…" and "Открыть
@@ -41,6 +43,21 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         [&] { QVERIFY(QDir(folder).mkpath(u"files/Consoles"_s)); }();
         varmelik::test_support::WriteFile(folder + u"/files/Consoles/Beta.txt"_s, "beta codes\n");
         return folder;
+    }
+    // The second database kept in an archive, `name` and the kind's extension beside the first:
+    // Consoles/Beta.txt, or files/Consoles/Beta.txt inside.
+    QString ArchivedDatabase(const QString& name, ArchiveKind kind, bool inFiles = false) {
+        QString path = dir_->filePath(
+            name + QLatin1StringView(varmelik::test_support::ArchiveExtension(kind)));
+        const std::string lead = inFiles ? "files/" : "";
+        varmelik::test_support::WriteArchive(varmelik::FileNameBytes(path).toStdString(), kind,
+                                             {{lead + "Consoles/Beta.txt", "beta codes\n"}});
+        return path;
+    }
+    void ChooseArchiveInDialog(const QString& archive) {
+        varmelik::SetNextOpenFileAnswer([archive](const QString&) { return archive; });
+        Find<QAction>("openArchiveAction")->trigger();
+        varmelik::SetNextOpenFileAnswer({});
     }
     void ChooseInDialog(const QString& folder) {
         varmelik::SetNextFolderAnswer([folder] { return folder; });
@@ -145,15 +162,22 @@ private slots:
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
     }
 
-    // A file is taken as an archive may be: one that is none says so, and the database stays.
-    void droppedFileIsTriedAsAnArchive() {
-        const BoxRecorder boxes;
-        const QString file = Root() + u"/Games/Alpha.txt"_s;
-        QVERIFY(Drop({QUrl::fromLocalFile(file)}));
-        QCOMPARE(boxes.Boxes().size(), 1);
-        QVERIFY2(boxes.Boxes().front().text.contains(u"Alpha.txt"_s),
-                 qPrintable(boxes.Boxes().front().text));
-        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+    // A dropped file is taken as an archive: one opens, one that is none says so and the database
+    // stays.
+    void droppedFileIsOpenedAsAnArchive() {
+        {
+            const BoxRecorder boxes;
+            const QString file = Root() + u"/Games/Alpha.txt"_s;
+            QVERIFY(Drop({QUrl::fromLocalFile(file)}));
+            QCOMPARE(boxes.Boxes().size(), 1);
+            QCOMPARE(boxes.Boxes().front().text,
+                     u"Файл "_s + file + u" — не архив zip, 7z или tar."_s);
+            QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        }
+        const QString archive = ArchivedDatabase(u"dropped"_s, ArchiveKind::TarXz);
+        QVERIFY(Drop({QUrl::fromLocalFile(archive)}));
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(RecentItems().front(), (QPair<QString, bool>{archive, true}));
     }
 
     // "Открыть архив…" and its key ask for a file, showing the archives read and every file;
@@ -175,16 +199,56 @@ private slots:
         QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
     }
 
-    // A remembered archive is a file: there, it is offered as any item; gone, it says so.
+    // The archive chosen replaces the database as a folder would, and is remembered.
+    void chosenArchiveOpensFromTheItemAndItsKey() {
+        Find<QLineEdit>("searchBox")->setText(u"Beta"_s);
+        QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_Return);
+        const QString zip = ArchivedDatabase(u"codes"_s, ArchiveKind::Zip);
+        ChooseArchiveInDialog(zip);
+        QCOMPARE(ChooserItems(), (QStringList{u"Все разделы"_s, u"Consoles"_s}));
+        QCOMPARE(Find<QLineEdit>("searchBox")->text(), u"Beta"_s);
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(Text(), Welcome());
+        Find<QListView>("gameList")
+            ->setCurrentIndex(Find<QListView>("gameList")->model()->index(0, 0));
+        QCOMPARE(Text(), u"beta codes"_s);
+
+        // A 7z holding "files", by the key.
+        QString sevenZip = ArchivedDatabase(u"more"_s, ArchiveKind::SevenZip, true);
+        varmelik::SetNextOpenFileAnswer([sevenZip](const QString&) { return sevenZip; });
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        varmelik::SetNextOpenFileAnswer({});
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QVERIFY(Find<QComboBox>("sectionChooser")->toolTip().startsWith(sevenZip));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{sevenZip, true}, {zip, true}}));
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);
+    }
+
+    // A file that is no archive, from the dialog: said so, and the database stays.
+    void chosenFileThatIsNoArchiveKeepsTheDatabase() {
+        const BoxRecorder boxes;
+        const QString file = Root() + u"/Games/Alpha.txt"_s;
+        ChooseArchiveInDialog(file);
+        QCOMPARE(boxes.Boxes().size(), 1);
+        QCOMPARE(boxes.Boxes().front().text, u"Файл "_s + file + u" — не архив zip, 7z или tar."_s);
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
+    }
+
+    // A remembered archive is a file: there, it opens again from "Недавние"; gone, it says so.
     void recentArchiveIsThereUntilItHasGone() {
-        const QString archive = dir_->filePath(u"codes.zip"_s);
-        varmelik::test_support::WriteFile(archive, "PK\x05\x06");
+        const QString archive = ArchivedDatabase(u"codes"_s, ArchiveKind::TarBz2);
         const QString folder = OtherDatabase();
+        ChooseArchiveInDialog(archive);
+        ChooseInDialog(Root());
         varmelik::RecentFolders::Add(varmelik::FileNameBytes(folder));
-        varmelik::RecentFolders::Add(varmelik::FileNameBytes(archive));
-        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{archive, true}, {folder, true}}));
+        QCOMPARE(RecentItems(),
+                 (QList<QPair<QString, bool>>{{folder, true}, {Root(), true}, {archive, true}}));
         auto* menu = Find<QMenu>("recentMenu");
-        QVERIFY(menu->actions().at(0)->icon().isNull());  // no warning
+        QVERIFY(menu->actions().at(2)->icon().isNull());  // no warning
+        menu->actions().at(2)->trigger();
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(RecentItems().front().first, archive);
 
         QVERIFY(QFile::remove(archive));
         varmelik::test_support::RemoveTree(folder);
