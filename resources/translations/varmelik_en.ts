@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>Открыть &amp;архив…</source>
-        <translation>Open <translation>Open &amp;Archive…</translation>amp;archive…</translation>
+        <translation>Open &amp;archive…</translation>
     </message>
 </context>
 <context>
