@@ -261,13 +261,19 @@ fi
 # Full-text search over a real-shaped database of 100,000 entries (about 200 MB), warm cache,
 # whole processes: the probe lists the database as the program does, then searches every text;
 # grep searches the same files. The three alternate, 9 runs each, and their medians are compared.
+# generate FOLDER OPTION ARGUMENTS...: the tests' generator writes FOLDER/files, once for all runs.
+generate() {
+    local folder=$1 option=$2
+    shift 2
+    if [ ! -e "$folder/files.complete" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        "$build/tests/varmelik-make-database" "$option" "$folder/files" "$@" &&
+            touch "$folder/files.complete" || status=1
+    fi
+}
 real="$build/bench/data/real-21x4762"
-if [ ! -e "$real/files.complete" ]; then
-    rm -rf "$real"
-    mkdir -p "$real"
-    "$build/tests/varmelik-make-database" --real "$real/files" 21 4762 &&
-        touch "$real/files.complete" || status=1
-fi
+generate "$real" --real 21 4762
 run_us() {  # a program and its arguments, run in the database's folder: microseconds taken
     start=$(date +%s%N)
     (cd "$real" && "$@" >/dev/null 2>&1)
@@ -340,13 +346,24 @@ if [ ! -s "$big" ]; then
         }
     }' >"$big"
 fi
-printed=$(cd "$printing/.." && QT_QPA_PLATFORM=offscreen "$build/bench/print_clock" files \
-    "Two megabytes.txt" "$work/big.pdf" 2>/dev/null)
-pause=$(printf '%s\n' "$printed" | sed -n 's/.*unanswered at most \([0-9]*\) ms.*/\1/p')
-verdict="ABOVE BAR"
-[ -n "$pause" ] && [ "$pause" -le 100 ] && verdict=ok
-[ "$verdict" = ok ] || status=1
-printf '\n%-32s %s (bar 100 ms) %s\n' "2 MB game as PDF" "${printed:-no figure}" "$verdict"
+# print_figure LABEL FOLDER GAME: GAME of the database FOLDER/files saved as PDF, against the bar.
+print_figure() {
+    printed=$(cd "$2" && QT_QPA_PLATFORM=offscreen "$build/bench/print_clock" files "$3" \
+        "$work/printed.pdf" 2>/dev/null)
+    pause=$(printf '%s\n' "$printed" | sed -n 's/.*unanswered at most \([0-9]*\) ms.*/\1/p')
+    verdict="ABOVE BAR"
+    [ -n "$pause" ] && [ "$pause" -le 100 ] && verdict=ok
+    [ "$verdict" = ok ] || status=1
+    printf '%-32s %s (bar 100 ms) %s\n' "$1" "${printed:-no figure}" "$verdict"
+}
+echo
+print_figure "2 MB game as PDF" "$printing/.." "Two megabytes.txt"
+
+# The generator's list of 31,000 cheats saved as PDF the same way, under the same bar: its table
+# is written and laid out in steps too.
+cheats="$build/bench/data/print-cheats"
+generate "$cheats" --cht 1 1
+print_figure "31,000-cheat list as PDF" "$cheats" "Large Collection (World).cht"
 
 # Databases in archives against bsdtar and unzip.
 "$repo/bench/archives.sh" "$build" || status=1

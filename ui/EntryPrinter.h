@@ -9,6 +9,7 @@
 
 class QPagedPaintDevice;
 class QTextDocument;
+class QTextTable;
 
 namespace varmelik {
 
@@ -44,9 +45,14 @@ public:
 // one longer than a page starts a page and is cut between its wrapped lines.
 // The pages are laid out and painted a few lines at a time (PrintSome), so that whoever prints can
 // keep the window answering and let the user cancel; a megabyte of text is never held laid out.
-// Each block of the document is one piece (PrintPiece). A table in the document, as the table of
-// cheats will give one (two columns, "Чит" and "Код"), is to be printed row by row, each row one
-// piece that is never split: see PieceOf in EntryPrinter.cpp, the one place that is to change.
+// Each block of the document is one piece (PrintPiece), and so is each row of a table (the cheat
+// list's, CheatTableWriter): its cells side by side, never split when it fits on a page, cut
+// only where no cell has a line when it does not, a rule under it. A table whose format has a
+// heading row (QTextTableFormat::headerRowCount) has its first row at its top on every page it
+// reaches, never alone at a page's end. A column of a fixed width (in the screen's pixels) takes
+// it within 3/10 and half of the page, one of a percentage its share, and the others what is
+// left; a block's left margin indents it in its cell. The empty blocks a document keeps before
+// and after a table print nothing.
 class EntryPrinter final {
 public:
     // `document` must stay unchanged while the printer lives.
@@ -75,8 +81,18 @@ public:
     int Pages() const { return page_; }
 
 private:
-    // The block's piece.
-    std::unique_ptr<PrintPiece> PieceOf(const QTextBlock& block) const;
+    // The table `block` is in, if any.
+    const QTextTable* TableAt(const QTextBlock& block) const;
+    // The block's lines, from `left` across the page, `width` wide.
+    std::unique_ptr<PrintPiece> PieceOf(const QTextBlock& block, qreal left, qreal width) const;
+    // Row `row` of the table being printed (StartTable), as one piece; `after` is set to the block
+    // after it and `blocks` to how many it holds.
+    std::unique_ptr<PrintPiece> RowOf(const QTextTable& table, int row, QTextBlock& after,
+                                      int& blocks) const;
+    void StartTable(const QTextTable& table);
+    void EndTable();
+    // Places a row of a table, its heading before the first.
+    void PlaceRow(const PrintPiece& row);
     void Place(const PrintPiece& piece);
     void NextPage();
     bool Painting() const;
@@ -93,7 +109,12 @@ private:
     bool painted_ = false;  // some page painted: the next one painted needs a new sheet
     qreal pageWidth_ = 0;
     qreal pageHeight_ = 0;
-    qreal y_ = 0;  // where the next piece goes on the page
+    qreal y_ = 0;                               // where the next piece goes on the page
+    bool fresh_ = true;                         // nothing on the page yet but a table's heading
+    const QTextTable* table_ = nullptr;         // the table being printed
+    QList<qreal> columns_;                      // its columns' left edges, and the right one's end
+    std::unique_ptr<PrintPiece> tableHeading_;  // its heading row, if any
+    bool headingPlaced_ = false;                // above its first row
 };
 
 }  // namespace varmelik

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "CheatList.h"
 #include "EntryPrinter.h"
 #include "ErrorReport.h"
 #include "MessageBoxes.h"
@@ -165,40 +166,79 @@ bool PrintActions::WritePdf(const QString& path) {
 bool PrintActions::PrintShown(QPagedPaintDevice& device, QWidget* parent, int firstPage,
                               int lastPage, const std::function<void()>& abort) {
     const std::optional<EntryRef> entry = reader_->ShownEntry();
-    const std::unique_ptr<QTextDocument> document = reader_->ShownDocument();
-    if (!entry || !document) {
+    if (!entry) {
+        return false;
+    }
+    std::optional<QProgressDialog> progress;
+    const auto showProgress = [&](int total) {
+        if (!progress) {
+            progress.emplace(tr("Страницы готовятся…"), tr("Отмена"), 0, total, parent);
+            progress->setWindowTitle(QApplication::applicationName());
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(kProgressAfterMs);
+            progress->setAutoReset(false);
+            progress->setAutoClose(false);
+        }
+        progress->setMaximum(total);
+        progress->setValue(0);
+    };
+    // Runs `step` until it says it is done, and after each step shows how far it has gone
+    // (`done`), lets the window's events through and asks whether the user cancelled: false then.
+    // Once there were several steps, the window has its turn after the last one too: what comes
+    // next (ending the file) takes a while of its own.
+    const auto inSteps = [&](const auto& step, const auto& done) {
+        for (bool first = true;; first = false) {
+            const bool more = step();
+            if (!more && first) {
+                return true;
+            }
+            // Once shown, the modal progress window lets the events through itself; before that
+            // the window is kept drawn, and what the user does waits.
+            progress->setValue(done());
+            if (!progress->isVisible()) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            if (progress->wasCanceled()) {
+                return false;
+            }
+            if (!more) {
+                return true;
+            }
+        }
+    };
+    std::unique_ptr<QTextDocument> document;
+    if (reader_->ShowsCheatList()) {
+        // The table of the rows shown is written in steps too, under the same progress window.
+        CheatTableWriter writer(*reader_->CheatList());
+        showProgress(writer.Total());
+        if (!inSteps([&] { return writer.WriteSome(); }, [&] { return writer.Done(); })) {
+            return false;
+        }
+        document = writer.TakeDocument();  // none when the list changed meanwhile
+    } else {
+        document = reader_->ShownDocument();
+    }
+    if (!document) {
         return false;
     }
     EntryPrinter printer({Shown(entry->name), tr("Раздел: %1").arg(Shown(entry->section))},
                          *document);
     printer.SetPageRange(firstPage, lastPage);
     if (!printer.Begin(device)) {
+        progress.reset();
         Fail(tr("Невозможно начать печать: принтер недоступен."));
         return false;
     }
-    QProgressDialog progress(tr("Страницы готовятся…"), tr("Отмена"), 0, printer.Total(), parent);
-    progress.setWindowTitle(QApplication::applicationName());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressAfterMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
-    bool cancelled = false;
-    while (printer.PrintSome()) {
-        progress.setLabelText(tr("Готово страниц: %1").arg(printer.Pages()));
-        // Once shown, the modal progress window lets the events through itself; before that the
-        // window is kept drawn, and what the user does waits.
-        progress.setValue(printer.Done());
-        if (!progress.isVisible()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        if (progress.wasCanceled()) {
-            cancelled = true;
-            if (abort) {
-                abort();
-            }
-            break;
-        }
+    showProgress(printer.Total());
+    const bool cancelled = !inSteps(
+        [&] {
+            const bool more = printer.PrintSome();
+            progress->setLabelText(tr("Готово страниц: %1").arg(printer.Pages()));
+            return more;
+        },
+        [&] { return printer.Done(); });
+    if (cancelled && abort) {
+        abort();
     }
     const bool ended = printer.End();
     if (!ended && !cancelled) {

@@ -15,9 +15,11 @@ namespace varmelik {
 class ReaderPane;
 
 // "Печать…" (Ctrl+P), "Предварительный просмотр…" and "Сохранить как PDF…" in "Файл": the game
-// the reader shows, as it shows it, its name and section above (EntryPrinter). The pages are laid
-// out in steps through the event loop under a progress window, which the user may cancel: a game
-// of megabytes never freezes the window. Greyed while no game is shown.
+// the reader shows, as it shows it, its name and section above (EntryPrinter): its text, or the
+// rows its cheat list shows as a table (CheatTableWriter). The table is written and the pages are
+// laid out in steps through the event loop under a progress window, which the user may cancel: a
+// game of megabytes or a list of 31,000 cheats never freezes the window. Greyed while no game is
+// shown.
 class PrintActions final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrintActions)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -22,6 +26,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "FindBar.h"
 #include "GameListView.h"
 #include "full_text.h"
 
@@ -1088,6 +1093,126 @@ void CheatListView::resizeEvent(QResizeEvent* event) {
 void CheatListView::hideEvent(QHideEvent* event) {
     copiedTip_->hide();
     QTreeView::hideEvent(event);
+}
+
+namespace {
+
+// How long a step of WriteSome writes before the window has its turn again, and the rows added
+// to the table at a time.
+constexpr qint64 kWriteStepMs = 30;
+constexpr int kRowsAdded = 256;
+
+}  // namespace
+
+CheatTableWriter::CheatTableWriter(const CheatListView& list)
+    : model_(list.Cheats()),
+      indentation_(list.indentation()),
+      document_(std::make_unique<QTextDocument>()) {
+    rows_.reserve(static_cast<size_t>(model_.RowsShown()));
+    std::vector<std::pair<QModelIndex, int>> path;  // the rows still to go, the next one last
+    for (int row = model_.rowCount() - 1; row >= 0; --row) {
+        path.emplace_back(model_.index(row, 0), 0);
+    }
+    while (!path.empty()) {
+        const auto [index, depth] = path.back();
+        path.pop_back();
+        rows_.emplace_back(index, depth);
+        for (int row = model_.rowCount(index) - 1; row >= 0; --row) {
+            path.emplace_back(model_.index(row, 0, index), depth + 1);
+        }
+    }
+    reset_ = QObject::connect(&model_, &QAbstractItemModel::modelAboutToBeReset,
+                              [this] { stale_ = true; });
+
+    const QFont font = list.DesignedFont();
+    document_->setDefaultFont(font);
+    document_->setDefaultTextOption(Wrapping());
+    document_->setUndoRedoEnabled(false);
+    plain_.setFont(font);
+    bold_ = plain_;
+    bold_.setFontWeight(QFont::Bold);
+    note_ = plain_;
+    // Paper is white: a grey that still reads at 7:1.
+    note_.setForeground(QColor(0x55, 0x55, 0x55));
+    code_.setFont(list.DesignedCodeFont());
+    blanks_ = code_;
+    blanks_.setBackground(MarkColour(QPalette(Qt::black, Qt::white)));
+    blanks_.setForeground(Qt::black);
+
+    QTextTableFormat format;
+    format.setHeaderRowCount(1);
+    format.setBorder(0);
+    format.setCellPadding(0);
+    format.setCellSpacing(0);
+    const qreal widestCode =
+        QFontMetricsF(code_.font())
+            .horizontalAdvance(QString(std::max(model_.WidestCodeLine(), 8), u'0'));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::VariableLength, 0),
+                                      QTextLength(QTextLength::FixedLength, widestCode)});
+    cursor_ = QTextCursor(document_.get());
+    // Not a change at a time: a cursor outside an edit block lays its line out after each.
+    cursor_.beginEditBlock();
+    table_ = cursor_.insertTable(1, 2, format);
+    cursor_.insertText(model_.headerData(0, Qt::Horizontal).toString(), bold_);
+    cursor_ = table_->cellAt(0, 1).firstCursorPosition();
+    cursor_.insertText(model_.headerData(1, Qt::Horizontal).toString(), bold_);
+}
+
+CheatTableWriter::~CheatTableWriter() {
+    QObject::disconnect(reset_);
+}
+
+bool CheatTableWriter::WriteSome() {
+    QElapsedTimer step;
+    step.start();
+    while (!stale_ && done_ < rows_.size() && step.elapsed() < kWriteStepMs) {
+        const size_t end = std::min(rows_.size(), done_ + kRowsAdded);
+        table_->appendRows(static_cast<int>(end - done_));
+        for (; done_ < end; ++done_) {
+            WriteRow(rows_[done_].first, rows_[done_].second, static_cast<int>(done_) + 1);
+        }
+    }
+    return !stale_ && done_ < rows_.size();
+}
+
+std::unique_ptr<QTextDocument> CheatTableWriter::TakeDocument() {
+    if (stale_ || done_ < rows_.size() || !document_) {
+        return nullptr;
+    }
+    cursor_.endEditBlock();
+    cursor_ = QTextCursor();
+    return std::move(document_);
+}
+
+void CheatTableWriter::WriteRow(const QModelIndex& index, int depth, int row) {
+    cursor_ = table_->cellAt(row, 0).firstCursorPosition();
+    QTextBlockFormat indented;
+    indented.setLeftMargin(depth * indentation_);
+    cursor_.setBlockFormat(indented);
+    cursor_.insertText(model_.Name(index), model_.Kind(index) == RowKind::Cheat ? plain_ : bold_);
+    if (const QString note = index.data(CheatListModel::kNoteRole).toString(); !note.isEmpty()) {
+        cursor_.insertBlock(indented, note_);
+        cursor_.insertText(note, note_);
+    }
+    cursor_ = table_->cellAt(row, 1).firstCursorPosition();
+    const bool marked = index.siblingAtColumn(1).data(CheatListModel::kBlanksRole).toBool();
+    const QString lines = model_.Code(index);
+    bool first = true;
+    for (const QStringView line : QStringView(lines).split(u'\n')) {
+        if (!first) {
+            cursor_.insertBlock(QTextBlockFormat(), code_);
+        }
+        first = false;
+        const QString text = line.toString();
+        qsizetype done = 0;
+        for (const QTextLayout::FormatRange& range :
+             marked ? Blanks(text, blanks_) : QList<QTextLayout::FormatRange>()) {
+            cursor_.insertText(text.mid(done, range.start - done), code_);
+            cursor_.insertText(text.mid(range.start, range.length), blanks_);
+            done = range.start + range.length;
+        }
+        cursor_.insertText(text.mid(done), code_);
+    }
 }
 
 }  // namespace varmelik

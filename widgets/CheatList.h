@@ -4,10 +4,13 @@
 #include <QFont>
 #include <QMenu>
 #include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +20,8 @@
 #include "cheat_file.h"
 
 class QLabel;
+class QTextDocument;
+class QTextTable;
 
 namespace varmelik {
 
@@ -136,6 +141,9 @@ public:
     // The code's font at zoom level 0 (the text view's).
     void SetCodeFont(const QFont& font);
     QFont CodeFont() const { return codeFont_; }
+    // The fonts before any zoom.
+    QFont DesignedFont() const { return designedFont_.value_or(font()); }
+    QFont DesignedCodeFont() const { return designedCodeFont_; }
     // Points above the size the view was made with, as TextView::ZoomLevel.
     void SetZoomLevel(int level);
     int ZoomLevel() const { return zoomLevel_; }
@@ -173,6 +181,53 @@ private:
     QFont codeFont_;
     int zoomLevel_ = 0;
     int wheelTurned_ = 0;  // the wheel's turn with Ctrl not yet a whole step
+};
+
+// Writes the rows a cheat list's filter keeps, in the order shown, into a document of one table of
+// two columns for printing (EntryPrinter), some rows at a time (WriteSome), so that whoever prints
+// keeps the window answering: a file of 31,000 cheats takes a few hundred milliseconds. The
+// headings "Чит" and "Код" head the table; then a row for each group, heading and cheat, its name
+// (bold for a group or a heading, indented by its depth) with its note under it in grey, and its
+// code's lines in the code font, blanks marked. The code's column is as wide as its widest line
+// (a fixed width, in the screen's pixels); the fonts are the list's before any zoom, as the text
+// is printed.
+class CheatTableWriter final {
+public:
+    // The rows `list` shows now. The list must outlive the writer.
+    explicit CheatTableWriter(const CheatListView& list);
+    ~CheatTableWriter();
+    CheatTableWriter(const CheatTableWriter&) = delete;
+    CheatTableWriter& operator=(const CheatTableWriter&) = delete;
+
+    // Writes the next rows, for some milliseconds; false once all are written, or the list was
+    // shown anew or filtered meanwhile (Stale).
+    bool WriteSome();
+    // The rows are no longer the list's: what was written is not what it shows.
+    bool Stale() const { return stale_; }
+    // Rows written so far, of all.
+    int Done() const { return static_cast<int>(done_); }
+    int Total() const { return static_cast<int>(rows_.size()); }
+    // The document, once every row is written.
+    std::unique_ptr<QTextDocument> TakeDocument();
+
+private:
+    void WriteRow(const QModelIndex& index, int depth, int row);
+
+    const CheatListModel& model_;
+    int indentation_;
+    // The rows in the order shown, each with its depth.
+    std::vector<std::pair<QModelIndex, int>> rows_;
+    size_t done_ = 0;
+    bool stale_ = false;
+    QMetaObject::Connection reset_;
+    std::unique_ptr<QTextDocument> document_;
+    QTextCursor cursor_;
+    QTextTable* table_;
+    QTextCharFormat plain_;
+    QTextCharFormat bold_;
+    QTextCharFormat note_;
+    QTextCharFormat code_;
+    QTextCharFormat blanks_;
 };
 
 }  // namespace varmelik

@@ -1,7 +1,9 @@
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -16,11 +18,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
+#include "CheatList.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "Startup.h"
+#include "database_builder.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +42,7 @@ struct PdfLine {
 struct PdfPage {
     QSizeF size;
     QList<PdfLine> lines;
+    QList<PdfLine> words;  // each word alone, in reading order
     QStringList Texts() const {
         QStringList texts;
         for (const PdfLine& line : lines) {
@@ -108,7 +114,7 @@ QList<PdfPage> ReadPdf(const QString& pdf) {
         if (!page.hasMatch()) {
             continue;
         }
-        PdfPage read{{page.captured(1).toDouble(), page.captured(2).toDouble()}, {}};
+        PdfPage read{{page.captured(1).toDouble(), page.captured(2).toDouble()}, {}, {}};
         // Words in reading order; a line is the words that share its bottom.
         std::map<int, PdfLine> byBottom;
         for (auto it = kWord.globalMatch(part); it.hasNext();) {
@@ -118,6 +124,7 @@ QList<PdfPage> ReadPdf(const QString& pdf) {
             PdfLine& line = byBottom[qRound(box.bottom())];
             line.text += (line.text.isEmpty() ? QString() : u" "_s) + Unescaped(word.captured(5));
             line.box = line.box.isNull() ? box : line.box.united(box);
+            read.words << PdfLine{Unescaped(word.captured(5)), box};
         }
         for (auto& [bottom, line] : byBottom) {
             read.lines << line;
@@ -159,6 +166,74 @@ QByteArray NumberedGame(int lines, int every, int longAfter) {
             }
             text += words.toUtf8() + "\r\n";
         }
+    }
+    return text;
+}
+
+// A page of a printed table, read by its columns: the heading row's words, and under it each
+// column's lines (words that share a bottom), top to bottom.
+struct TablePage {
+    QStringList heading;
+    QList<QList<PdfLine>> columns;
+};
+
+// The table on `page`, its heading the line whose first word is `firstHeading` at the left margin;
+// a word starting left of the second heading's word is in the first column. Empty when the page
+// has no such heading.
+TablePage ReadTable(const PdfPage& page, const QString& firstHeading) {
+    TablePage table;
+    const auto heading =
+        std::find_if(page.lines.cbegin(), page.lines.cend(), [&](const PdfLine& l) {
+            return l.text.startsWith(firstHeading + u' ') && l.box.left() < 50;
+        });
+    if (heading == page.lines.cend()) {
+        return table;
+    }
+    table.heading = heading->text.split(u' ');
+    qreal second = page.size.width();
+    for (const PdfLine& word : page.words) {
+        if (qAbs(word.box.bottom() - heading->box.bottom()) < 1 && word.box.left() > 50) {
+            second = std::min(second, word.box.left());
+        }
+    }
+    std::array<std::map<int, PdfLine>, 2> byBottom;
+    for (const PdfLine& word : page.words) {
+        if (word.box.top() <= heading->box.bottom()) {
+            continue;
+        }
+        PdfLine& line = byBottom[word.box.left() < second - 1 ? 0 : 1][qRound(word.box.bottom())];
+        line.text += (line.text.isEmpty() ? QString() : u" "_s) + word.text;
+        line.box = line.box.isNull() ? word.box : line.box.united(word.box);
+    }
+    for (const std::map<int, PdfLine>& column : byBottom) {
+        QList<PdfLine>& lines = table.columns.emplace_back();
+        for (const auto& [bottom, line] : column) {
+            lines << line;
+        }
+    }
+    return table;
+}
+
+// `text` without its blanks: words wrapped anywhere read back as two.
+QString Squeezed(QString text) {
+    static const QRegularExpression kBlanks(u"\\s+"_s);
+    return text.remove(kBlanks);
+}
+
+// A RetroArch file of `rows` cheats "Ряд NNN" for a PlayStation section, the n-th with
+// 1 + (7n mod 12) lines of code, "80NNNLLL 0LLL" (line L from 1), and the `longRow`-th with
+// `longLines`.
+QByteArray NumberedCheats(int rows, int longRow, int longLines) {
+    QByteArray text = "cheats = " + QByteArray::number(rows) + "\n";
+    for (int n = 1; n <= rows; ++n) {
+        const QByteArray key = "cheat" + QByteArray::number(n - 1) + "_";
+        text += key + "desc = \"" + u"Ряд %1"_s.arg(n, 3, 10, QChar(u'0')).toUtf8() + "\"\n";
+        QStringList pairs;
+        const int lines = n == longRow ? longLines : 1 + (7 * n) % 12;
+        for (int line = 1; line <= lines; ++line) {
+            pairs << u"80%1%2+0%2"_s.arg(n, 3, 10, QChar(u'0')).arg(line, 3, 10, QChar(u'0'));
+        }
+        text += key + "code = \"" + pairs.join(u'+').toUtf8() + "\"\n";
     }
     return text;
 }
@@ -211,6 +286,11 @@ private slots:
         Entry(u"PC (RUS)"_s, u"Сталкер & Ко.txt"_s,
               "Коды для игры\r\n\r\nНа экране паузы введите:\r\nGIVEALL — всё оружие\r\n");
         Entry(u"PC (RUS)"_s, u"Numbered.txt"_s, NumberedGame(700, 37, 400));
+        Section(u"Sony - PlayStation"_s);
+        Entry(u"Sony - PlayStation"_s, u"Racing.cht"_s,
+              QByteArray::fromStdString(
+                  varmelik::test_support::ChtText("Sony - PlayStation", 400, 5)));
+        Entry(u"Sony - PlayStation"_s, u"Rows.cht"_s, NumberedCheats(150, 90, 150));
     }
 
     void cleanup() {
@@ -351,6 +431,138 @@ private slots:
         QVERIFY(pages[longStart - 1].lines.constLast().text.startsWith(u"Код 0400"_s));
     }
 
+    void aCheatListPrintsTheRowsShownAsATable_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QStringList>("heading");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian) << QStringList{u"Чит"_s, u"Код"_s}
+                                 << u"Раздел: Sony - PlayStation"_s;
+        QTest::newRow("English") << QLocale(QLocale::English) << QStringList{u"Cheat"_s, u"Code"_s}
+                                 << u"Section: Sony - PlayStation"_s;
+    }
+
+    // A cheat list narrowed by the find bar prints the rows it shows, in its order, under the
+    // game's name and section: each name and note in the first column, its code's lines in the
+    // second, the columns' headings at the top of every page.
+    void aCheatListPrintsTheRowsShownAsATable() {
+        QFETCH(QLocale, language);
+        QFETCH(QStringList, heading);
+        QFETCH(QString, section);
+        const auto russianAgain =
+            qScopeGuard([] { varmelik::PrepareApplication(QLocale(QLocale::Russian)); });
+        varmelik::PrepareApplication(language);
+        Open();
+        ShowGame(u"Racing.cht"_s);
+        auto* list = Find<varmelik::CheatListView>("cheatList");
+        list->setFocus();
+        QTest::keySequence(list, QKeySequence::Find);
+        for (const QChar c : u"infinite"_s) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        const varmelik::CheatListModel& model = list->Cheats();
+        QVERIFY2(model.ShownCheats() > 5 && model.ShownCheats() < model.TotalCheats() / 2,
+                 qPrintable(QString::number(model.ShownCheats())));
+        // What the list shows, each column's words run together.
+        QStringList shown(2);
+        QList<QModelIndex> rows{QModelIndex()};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            for (int row = model.rowCount(rows[i]); row-- > 0;) {
+                rows.insert(i + 1, model.index(row, 0, rows[i]));
+            }
+            if (rows[i].isValid()) {
+                shown[0] += Squeezed(model.Name(rows[i]) +
+                                     rows[i].data(varmelik::CheatListModel::kNoteRole).toString());
+                shown[1] += Squeezed(model.Code(rows[i]));
+            }
+        }
+
+        const QList<PdfPage> pages = SavePdf(u"racing.pdf"_s);
+        QVERIFY(pages.size() > 1);
+        QCOMPARE(pages[0].Texts().mid(0, 2), (QStringList{u"Racing.cht"_s, section}));
+        QStringList printed(2);
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const TablePage table = ReadTable(pages[p], heading[0]);
+            QVERIFY2(table.heading == heading, qPrintable(u"page %1"_s.arg(p + 1)));
+            for (qsizetype column = 0; column < printed.size(); ++column) {
+                for (const PdfLine& line : table.columns[column]) {
+                    printed[column] += Squeezed(line.text);
+                }
+            }
+        }
+        QCOMPARE(printed[0], shown[0]);
+        QCOMPARE(printed[1], shown[1]);
+    }
+
+    // A row of a table is never split: one that does not fit on the rest of a page starts the
+    // next, under the columns' headings, and one taller than a page starts a page and goes on
+    // over the next ones, every code line whole and once.
+    void aCheatRowIsNeverSplitUnlessTallerThanAPage() {
+        Open();
+        ShowGame(u"Rows.cht"_s);
+        const QList<PdfPage> pages = SavePdf(u"rows.pdf"_s);
+        QVERIFY(pages.size() > 5);
+        // Where each code line is: its page, in the order read.
+        QMap<QString, int> pageOf;
+        QStringList order;
+        int rowsMoved = 0;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PdfPage& page = pages[p];
+            for (const PdfLine& word : page.words) {
+                QVERIFY2(word.box.top() >= 42 && word.box.bottom() <= page.size.height() - 42,
+                         qPrintable(u"page %1: %2"_s.arg(p + 1).arg(word.text)));
+            }
+            const TablePage table = ReadTable(page, u"Чит"_s);
+            QCOMPARE(table.heading, (QStringList{u"Чит"_s, u"Код"_s}));
+            const QList<PdfLine>& codes = table.columns[1];
+            QVERIFY(!codes.isEmpty());
+            for (const PdfLine& line : codes) {
+                QVERIFY2(!pageOf.contains(line.text), qPrintable(line.text));
+                pageOf[line.text] = static_cast<int>(p);
+                order << line.text;
+            }
+            // A row whose first line is under the headings, where the page before had room for
+            // more lines at its end: that row did not fit there.
+            if (p > 0) {
+                const QList<PdfLine> before = ReadTable(pages[p - 1], u"Чит"_s).columns[1];
+                const qreal pitch = before[1].box.bottom() - before[0].box.bottom();
+                const qreal room =
+                    pages[p - 1].size.height() - 42.5 - before.constLast().box.bottom();
+                if (codes[0].text.endsWith(u"001 0001"_s) && room > 2 * pitch) {
+                    ++rowsMoved;
+                }
+            }
+        }
+        QVERIFY(rowsMoved > 0);
+        // Every line once, whole, in order; each row's lines on one page but the long one's.
+        QStringList expected;
+        for (int n = 1; n <= 150; ++n) {
+            const int lines = n == 90 ? 150 : 1 + (7 * n) % 12;
+            QList<int> on;
+            for (int line = 1; line <= lines; ++line) {
+                const QString text =
+                    u"80%1%2 0%2"_s.arg(n, 3, 10, QChar(u'0')).arg(line, 3, 10, QChar(u'0'));
+                expected << text;
+                on << pageOf.value(text, -1);
+            }
+            if (n != 90) {
+                QVERIFY2(on.front() == on.back() && on.front() >= 0,
+                         qPrintable(u"row %1 on pages %2 to %3"_s.arg(n)
+                                        .arg(on.front() + 1)
+                                        .arg(on.back() + 1)));
+            } else {
+                QVERIFY(on.back() > on.front());
+            }
+        }
+        QCOMPARE(order, expected);
+        // The long row starts a page, right under the headings, after row 89.
+        const int longStart = pageOf.value(u"80090001 0001"_s);
+        QCOMPARE(ReadTable(pages[longStart], u"Чит"_s).columns[1].constFirst().text,
+                 u"80090001 0001"_s);
+        QCOMPARE(ReadTable(pages[longStart], u"Чит"_s).columns[0].constFirst().text, u"Ряд 090"_s);
+        const QList<PdfLine> before = ReadTable(pages[longStart - 1], u"Чит"_s).columns[1];
+        QVERIFY(before.constLast().text.startsWith(u"80089"_s));
+    }
+
     // "Печать…" lays the same out on the printer chosen, and prints only the pages asked for.
     void printingGoesToThePrinterChosenAndItsPages() {
         Open();
@@ -407,12 +619,27 @@ private slots:
         QCOMPARE(previewPages, ReadPdf(path).size());
     }
 
-    // A game of megabytes: the window goes on answering while the pages are laid out, a progress
-    // window shows, and cancelling it leaves the file as it was.
+    void aLongGameCanBeCancelledAndTheWindowAnswersMeanwhile_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a text") << u"PC (RUS)"_s << u"Huge.txt"_s
+                                << NumberedGame(40000, 1000, 20000);
+        QTest::newRow("a cheat list")
+            << u"Sony - PlayStation"_s << u"Huge.cht"_s
+            << QByteArray::fromStdString(varmelik::test_support::ChtText(
+                   "Sony - PlayStation", varmelik::test_support::kLargeChtCheats, 1));
+    }
+
+    // A game of megabytes or a list of 31,000 cheats: the window goes on answering while the
+    // pages are laid out, a progress window shows, and cancelling it leaves the file as it was.
     void aLongGameCanBeCancelledAndTheWindowAnswersMeanwhile() {
-        Entry(u"PC (RUS)"_s, u"Huge.txt"_s, NumberedGame(40000, 1000, 20000));
+        QFETCH(QString, section);
+        QFETCH(QString, game);
+        QFETCH(QByteArray, text);
+        Entry(section, game, text);
         Open();
-        ShowGame(u"Huge.txt"_s);
+        ShowGame(game);
         const QString path = Output(u"huge.pdf"_s);
         varmelik::test_support::WriteFile(path, "kept");
         // Ticks while the progress window is up: the window's events go on being handled.
