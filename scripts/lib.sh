@@ -229,15 +229,15 @@ mingw_cache_done() {
 
 # configure_windows_build FOLDER QT_PREFIX GTEST_PREFIX: the Release build of the whole tree for
 # Windows, tests and start-up probes included, that the program and the Windows tests share. The
-# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process. Expat is
-# linked in statically (mingw_expat).
+# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process. Expat and the
+# archive libraries are linked in statically (mingw_libraries).
 configure_windows_build() {
-    local expat
-    expat=$(mingw_expat) || die "expat for Windows could not be built"
+    local libraries
+    libraries=$(mingw_libraries)
     cmake -S "$repo" -B "$1" -G Ninja --toolchain "$repo/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVARMELIK_MINGW_STATIC_RUNTIME=OFF -DVARMELIK_WERROR=ON \
         -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=ON \
-        -DCMAKE_FIND_ROOT_PATH="$2;$3;$expat" \
+        -DCMAKE_FIND_ROOT_PATH="$2;$3;$libraries" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 }
 
