@@ -171,20 +171,55 @@ Catalogue::Catalogue(std::string root)
       entryPaths_(kInitialSlots),
       listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
 
+Catalogue::Catalogue(std::string root, std::shared_ptr<const ArchiveIndex> archive)
+    : Catalogue(std::move(root)) {
+    archive_ = std::move(archive);
+}
+
+ArchiveOpening OpenArchive(const std::string& path) {
+    ArchiveIndex::Opened opened = ArchiveIndex::Open(path);
+    ArchiveOpening opening;
+    if (opened.archive && opened.archive->Damaged()) {
+        opening.failure = CatalogueFailure{CatalogueFailure::Kind::ArchiveDamaged, path};
+    }
+    opening.archive = std::move(opened.archive);
+    if (!opening.archive) {
+        switch (opened.problem) {
+            case ArchiveProblem::NotAnArchive:
+                opening.failure = CatalogueFailure{CatalogueFailure::Kind::NotAnArchive, path};
+                break;
+            case ArchiveProblem::Damaged:
+                opening.failure = CatalogueFailure{CatalogueFailure::Kind::ArchiveDamaged, path};
+                break;
+            default:
+                opening.failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, path};
+                break;
+        }
+    }
+    return opening;
+}
+
 void Catalogue::SetListingThreads(unsigned threads) {
     listingThreads_ = std::max(1u, threads);
 }
 
 std::optional<std::vector<std::string>> Catalogue::ReadSections() const {
     NameListing sections;
-    const bool opened =
-        ReadFolder(root_, ItemKinds::Classify, [&sections](std::string_view name, bool isFolder) {
-            // Plain files in the root are neither sections nor games.
-            const NameEncoding encoding = EncodingOfName(name);
-            if (isFolder && LongEnough(name, encoding)) {
-                sections.Add(name, encoding, isFolder);
-            }
-        });
+    const auto add = [&sections](std::string_view name, bool isFolder) {
+        // Plain files in the root are neither sections nor games.
+        const NameEncoding encoding = EncodingOfName(name);
+        if (isFolder && LongEnough(name, encoding)) {
+            sections.Add(name, encoding, isFolder);
+        }
+    };
+    bool opened = true;
+    if (archive_) {
+        for (const std::string& section : archive_->Sections()) {
+            add(section, true);
+        }
+    } else {
+        opened = ReadFolder(root_, ItemKinds::Classify, add);
+    }
     if (!opened) {
         return std::nullopt;
     }
@@ -276,45 +311,43 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
     }
     NameListing entries;
     std::string loose;  // the name being matched, loosely folded
-    // The section's name is appended to the root as listed, so "Section." stays itself on Windows.
-    const bool opened = ReadFolder(
-        root_, section, ItemKinds::Ignore, [&](std::string_view name, bool /*isFolder*/) {
-            ++scan.namesRead;
-            const NameEncoding encoding = EncodingOfName(name);
-            if (!LongEnough(name, encoding)) {
-                return;
-            }
-            if (!query.searching) {
+    const bool opened = VisitSection(section, [&](std::string_view name) {
+        ++scan.namesRead;
+        const NameEncoding encoding = EncodingOfName(name);
+        if (!LongEnough(name, encoding)) {
+            return;
+        }
+        if (!query.searching) {
+            entries.Add(name, encoding);
+            return;
+        }
+        if (query.similar) {
+            loose.clear();
+            AppendLooseFold(name, encoding, loose);
+            query.similar->Count(loose, *scan.similar);
+            return;
+        }
+        if (query.match == NameMatch::Similar) {
+            loose.clear();
+            AppendLooseFold(name, encoding, loose);
+            if (Occurs(query.looseSearch, loose)) {
                 entries.Add(name, encoding);
-                return;
             }
-            if (query.similar) {
-                loose.clear();
-                AppendLooseFold(name, encoding, loose);
-                query.similar->Count(loose, *scan.similar);
-                return;
-            }
-            if (query.match == NameMatch::Similar) {
-                loose.clear();
-                AppendLooseFold(name, encoding, loose);
-                if (Occurs(query.looseSearch, loose)) {
-                    entries.Add(name, encoding);
-                }
-                return;
-            }
-            const std::optional<std::string>& typed = query.search[static_cast<size_t>(encoding)];
-            const bool exact = typed && Occurs(*typed, name);
-            if (!exact && !query.foldedSearch) {
-                return;
-            }
-            // The key is made anyway for sorting; a name that is not kept is taken back.
-            const std::string_view key = entries.Add(name, encoding);
-            const bool folded = exact || Occurs(*query.foldedSearch, key);
-            scan.foldedMatches += folded;
-            if (!(query.match == NameMatch::IgnoreCase ? folded : exact)) {
-                entries.DropLast();
-            }
-        });
+            return;
+        }
+        const std::optional<std::string>& typed = query.search[static_cast<size_t>(encoding)];
+        const bool exact = typed && Occurs(*typed, name);
+        if (!exact && !query.foldedSearch) {
+            return;
+        }
+        // The key is made anyway for sorting; a name that is not kept is taken back.
+        const std::string_view key = entries.Add(name, encoding);
+        const bool folded = exact || Occurs(*query.foldedSearch, key);
+        scan.foldedMatches += folded;
+        if (!(query.match == NameMatch::IgnoreCase ? folded : exact)) {
+            entries.DropLast();
+        }
+    });
     if (!opened) {
         return {};  // a section that cannot be opened contributes nothing
     }
@@ -351,15 +384,26 @@ Listing Catalogue::ListEntries(const PathTable& from, std::span<const int> slots
     return listing;
 }
 
+bool Catalogue::VisitSection(std::string_view section,
+                             const std::function<void(std::string_view name)>& visit) const {
+    if (archive_) {
+        return archive_->VisitSection(section, visit);
+    }
+    // The section's name is appended to the root as listed, so "Section." stays itself on Windows.
+    return ReadFolder(root_, section, ItemKinds::Ignore,
+                      [&visit](std::string_view name, bool /*isFolder*/) { visit(name); });
+}
+
 EntryRead Catalogue::ReadEntry(int row) const {
     if (row < 0 || row >= entryCount_) {
         return {};
     }
-    return ReadPath(entryPaths_[static_cast<size_t>(row)]);
+    const auto slot = static_cast<size_t>(row);
+    return ReadPath(entryPaths_.Section(slot), entryPaths_.Entry(slot));
 }
 
 EntryRead Catalogue::ReadEntry(const EntryRef& entry) const {
-    return ReadPath(JoinPath(entry.section, entry.name));
+    return ReadPath(entry.section, entry.name);
 }
 
 std::optional<EntryRef> Catalogue::EntryAt(int row) const {
@@ -370,16 +414,28 @@ std::optional<EntryRef> Catalogue::EntryAt(int row) const {
     return EntryRef{std::string(entryPaths_.Section(slot)), std::string(entryPaths_.Entry(slot))};
 }
 
-EntryRead Catalogue::ReadPath(const std::string& entry) const {
+EntryRead Catalogue::ReadPath(std::string_view section, std::string_view name) const {
+    const std::string entry = JoinPath(section, name);
     EntryRead read;
+    CatalogueFailure::Kind problem = CatalogueFailure::Kind::EntryUnreadable;
     try {
-        read.text = LoadEntryText(root_, entry);
+        if (archive_) {
+            ArchivedBytes archived = archive_->Read(section, name);
+            if (archived.bytes) {
+                read.text = NormalizeEntryText(*archived.bytes);
+            } else if (archived.problem == ArchiveProblem::TooLarge) {
+                problem = CatalogueFailure::Kind::EntryTooLarge;
+            } else if (archived.problem == ArchiveProblem::Encrypted) {
+                problem = CatalogueFailure::Kind::EntryEncrypted;
+            }
+        } else {
+            read.text = LoadEntryText(root_, entry);
+        }
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
     if (!read.text) {
-        read.failure =
-            CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, JoinPath(root_, entry)};
+        read.failure = CatalogueFailure{problem, JoinPath(root_, entry)};
     }
     return read;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive_index.h"
 #include "game_names.h"
 #include "path_table.h"
 #include "similar_names.h"
@@ -26,12 +29,24 @@ enum class NameMatch {
 // window puts a failure into words and decides what follows.
 struct CatalogueFailure {
     enum class Kind {
-        RootUnreadable,   // the database folder cannot be opened
+        RootUnreadable,   // the database folder (or archive) cannot be opened
         EntryUnreadable,  // a listed game's file cannot be read
+        NotAnArchive,     // the database given is a file but no archive read here
+        ArchiveDamaged,   // the archive is damaged: nothing, or only its first part, is listed
+        EntryTooLarge,    // an archived game's file unpacks past the bounds of a cheat file
+        EntryEncrypted,   // an archived game's file needs a password
     };
     Kind kind;
     std::string path;  // the folder or the file, as the file system's bytes
 };
+
+// A database kept in an archive file, listed (ArchiveIndex::Open), or why it cannot be. A damaged
+// archive that lists anything is opened, and its failure says it is damaged all the same.
+struct ArchiveOpening {
+    std::shared_ptr<const ArchiveIndex> archive;
+    std::optional<CatalogueFailure> failure;
+};
+ArchiveOpening OpenArchive(const std::string& path);
 
 // What to list: the window's controls as plain values.
 struct ListingQuery {
@@ -74,13 +89,19 @@ struct EntryRead {
 };
 
 // Turns the database folder tree into listings of sections and games, keeps the path of every
-// listed game, and reads a game's text. Every listing re-reads the disk. Knows nothing of windows:
-// it answers queries with values.
+// listed game, and reads a game's text. Every listing of a folder re-reads the disk; an archive's
+// names are those listed when it was opened, and its entries are read from it afresh. Knows
+// nothing of windows: it answers queries with values.
 class Catalogue {
 public:
     static constexpr int kInitialSlots = 10000;
 
     explicit Catalogue(std::string root = "files");
+    // The database in the archive `archive`, whose path is `root`.
+    Catalogue(std::string root, std::shared_ptr<const ArchiveIndex> archive);
+
+    // The archive the database is kept in; null for a folder.
+    const std::shared_ptr<const ArchiveIndex>& Archive() const { return archive_; }
 
     // Lists the games of the query's sections whose names hold its search text, in each name's
     // own encoding (see EncodingOfName): as typed, or with NameMatch::IgnoreCase letter for letter
@@ -128,10 +149,14 @@ private:
     // The entries of one section that the query selects, sorted. Reads only the disk, so
     // sections can be scanned on several threads at once.
     SectionScan ScanSection(const Query& query, std::string_view section) const;
-    // The text of the entry at `entry` (section, separator, name) under the root.
-    EntryRead ReadPath(const std::string& entry) const;
+    // Calls visit(name) for each name in `section`; false when it cannot be opened.
+    bool VisitSection(std::string_view section,
+                      const std::function<void(std::string_view name)>& visit) const;
+    // The text of the entry `name` in `section`.
+    EntryRead ReadPath(std::string_view section, std::string_view name) const;
 
     std::string root_;
+    std::shared_ptr<const ArchiveIndex> archive_;
     PathTable entryPaths_;
     int entryCount_ = 0;
     unsigned listingThreads_;

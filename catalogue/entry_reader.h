@@ -58,6 +58,31 @@ private:
 
 enum class Outcome { NoMatch, Match, Unreadable, Cancelled };
 
+// A cheat file is found by what its list shows (FindTextOf), folded as the list's filter folds
+// it, for the platform of the entry's section. `folded` is room kept from one file to the next.
+inline bool CheatFileHolds(const CheatFile& file, std::string_view section, const Phrase& phrase,
+                           std::string& folded) {
+    folded.clear();
+    AppendFolded(FindTextOf(file, PlatformOfSection(section)), folded);
+    return folded.find(phrase.FoldedUtf8()) != std::string::npos;
+}
+
+// A text already in memory (an archived entry, unpacked whole) by the rules a file is read by with
+// a buffer of `capacity` bytes: one that would not fit it is read as a text, never as a cheat
+// file.
+inline Outcome ScanHeld(std::string_view bytes, std::string_view section, const Phrase& phrase,
+                        size_t capacity, std::string& folded) {
+    const std::string_view text = CutAtNul(bytes);
+    if (text.size() < capacity) {
+        const CheatFile cheats = ReadCheatFile(text);
+        if (cheats.format != CheatFormat::None) {
+            return CheatFileHolds(cheats, section, phrase, folded) ? Outcome::Match
+                                                                   : Outcome::NoMatch;
+        }
+    }
+    return phrase.HoldsIn(text) ? Outcome::Match : Outcome::NoMatch;
+}
+
 #ifdef _WIN32
 // Opens entries by their paths relative to the root: the root is made extended once, and each
 // entry's names are appended to it as they are. A file whose data is not on this machine is left
@@ -139,7 +164,8 @@ public:
         if (last_) {
             const CheatFile cheats = ReadCheatFile(View());
             if (cheats.format != CheatFormat::None) {
-                return CheatFileHolds(cheats, entry, phrase) ? Outcome::Match : Outcome::NoMatch;
+                return CheatFileHolds(cheats, SectionOf(entry), phrase) ? Outcome::Match
+                                                                        : Outcome::NoMatch;
             }
             return phrase.HoldsIn(View()) ? Outcome::Match : Outcome::NoMatch;
         }
@@ -186,15 +212,13 @@ public:
 private:
     std::string_view View() const { return {buffer_.get(), used_}; }
 
-    // A cheat file is found by what its list shows (FindTextOf), folded as the list's filter
-    // folds it, for the platform of the entry's section.
-    bool CheatFileHolds(const CheatFile& file, const std::string& entry, const Phrase& phrase) {
+    static std::string_view SectionOf(const std::string& entry) {
         const size_t separator = entry.rfind(kPathSeparator);
-        const std::string_view section =
-            std::string_view(entry).substr(0, separator == std::string::npos ? 0 : separator);
-        folded_.clear();
-        AppendFolded(FindTextOf(file, PlatformOfSection(section)), folded_);
-        return folded_.find(phrase.FoldedUtf8()) != std::string::npos;
+        return std::string_view(entry).substr(0, separator == std::string::npos ? 0 : separator);
+    }
+
+    bool CheatFileHolds(const CheatFile& file, std::string_view section, const Phrase& phrase) {
+        return text_search::CheatFileHolds(file, section, phrase, folded_);
     }
 
     // Moves the bytes from `pos` on to the buffer's start.

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "archive_index.h"
 #include "entry_reader.h"
 #include "phrase_match.h"
 #include "work_pool.h"
@@ -37,11 +38,7 @@ public:
             result.cancelled = control.Cancelled();
             return result;
         }
-        int threads = options.threads;
-        if (threads <= 0) {
-            threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-        }
-        threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), entries.size()));
+        const auto threads = static_cast<int>(ThreadsFor(options, entries.size()));
         // Room for two spans of the longest match, so a long phrase still moves through a file.
         const size_t capacity =
             std::max(options.bufferBytes, 2 * phrase.MaxBytes(TextEncoding::Utf8) + 64);
@@ -76,6 +73,52 @@ public:
                 std::rethrow_exception(failure);
             }
         }
+        return Finished(hits, control);
+    }
+
+    static FullTextResult RunInArchive(const ArchiveIndex& archive,
+                                       std::span<const std::pair<std::string, std::string>> entries,
+                                       std::string_view text, FullTextControl& control,
+                                       const FullTextOptions& options) {
+        FullTextResult result;
+        const Phrase phrase(text);
+        if (phrase.MatchesNothing() || entries.empty()) {
+            result.cancelled = control.Cancelled();
+            return result;
+        }
+        const unsigned threads = archive.RandomAccess() ? ThreadsFor(options, entries.size()) : 1;
+        const size_t capacity =
+            std::max(options.bufferBytes, 2 * phrase.MaxBytes(TextEncoding::Utf8) + 64);
+        std::vector<std::string> folded(threads);  // each thread's room for a cheat file's texts
+        std::vector<std::pair<std::string_view, std::string_view>> names;
+        names.reserve(entries.size());
+        for (const auto& [section, name] : entries) {
+            names.emplace_back(section, name);
+        }
+        std::vector<unsigned char> hits(entries.size());
+        archive.ReadEach(names, threads, [&](unsigned worker, size_t i, ArchivedBytes&& read) {
+            if (control.Cancelled()) {
+                return false;
+            }
+            const Outcome outcome = read.bytes
+                                        ? text_search::ScanHeld(*read.bytes, names[i].first, phrase,
+                                                                capacity, folded[worker])
+                                        : Outcome::Unreadable;
+            hits[i] = outcome == Outcome::Match ? 1 : 0;
+            control.scanned_.fetch_add(1, std::memory_order_relaxed);
+            control.found_.fetch_add(outcome == Outcome::Match ? 1 : 0, std::memory_order_relaxed);
+            control.unreadable_.fetch_add(outcome == Outcome::Unreadable ? 1 : 0,
+                                          std::memory_order_relaxed);
+            return true;
+        });
+        return Finished(hits, control);
+    }
+
+private:
+    // The result of a search that has ended: the entries flagged in `hits`, unless cancelled.
+    static FullTextResult Finished(const std::vector<unsigned char>& hits,
+                                   const FullTextControl& control) {
+        FullTextResult result;
         result.unreadable = control.unreadable_.load();
         result.cancelled = control.Cancelled();
         if (!result.cancelled) {
@@ -88,7 +131,14 @@ public:
         return result;
     }
 
-private:
+    static unsigned ThreadsFor(const FullTextOptions& options, size_t entries) {
+        int threads = options.threads;
+        if (threads <= 0) {
+            threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+        }
+        return static_cast<unsigned>(std::min<size_t>(static_cast<size_t>(threads), entries));
+    }
+
     static void Work(std::span<const std::string> entries, const Phrase& phrase,
                      FullTextControl& control, Reader& reader, std::atomic<size_t>& next,
                      std::vector<unsigned char>& hits) {
@@ -128,6 +178,13 @@ FullTextResult FindTextInEntries(const std::string& root, std::span<const std::s
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options) {
     return FullTextSearch::Run(root, entries, phrase, control, options);
+}
+
+FullTextResult FindTextInArchive(const ArchiveIndex& archive,
+                                 std::span<const std::pair<std::string, std::string>> entries,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options) {
+    return FullTextSearch::RunInArchive(archive, entries, phrase, control, options);
 }
 
 bool TextHoldsPhrase(std::string_view bytes, std::string_view phrase) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varmelik {
@@ -66,6 +67,17 @@ struct FullTextOptions {
 // section, separator and name, as PathTable's slots give them. Blocks until every
 // entry is scanned or the search is cancelled, so call it off the interface thread.
 FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options = {});
+
+class ArchiveIndex;
+
+// The same search in the entries of an archive, (section, name) each: every entry is unpacked
+// once, on several threads where the archive allows it (ArchiveIndex::RandomAccess), otherwise in
+// one pass in the archive's order. An entry the archive refuses (too large, encrypted, damaged,
+// gone) counts as unreadable.
+FullTextResult FindTextInArchive(const ArchiveIndex& archive,
+                                 std::span<const std::pair<std::string, std::string>> entries,
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options = {});
 

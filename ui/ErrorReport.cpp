@@ -20,6 +20,21 @@ QString FailureText(const CatalogueFailure& failure, const std::string& rootLabe
             // The toolkit's own wording for a file it cannot load.
             return QCoreApplication::translate("varmelik::ErrorReport", "Cannot open file %1")
                 .arg(QString::fromStdString(DisplayPath(failure.path)));
+        case CatalogueFailure::Kind::NotAnArchive:
+            return QCoreApplication::translate("varmelik::ErrorReport",
+                                               "Файл %1 — не архив zip, 7z или tar.")
+                .arg(QString::fromStdString(rootLabel));
+        case CatalogueFailure::Kind::ArchiveDamaged:
+            return QCoreApplication::translate(
+                       "varmelik::ErrorReport",
+                       "Архив %1 повреждён: прочитано только то, что стоит до повреждения.")
+                .arg(QString::fromStdString(rootLabel));
+        case CatalogueFailure::Kind::EntryTooLarge:
+            return QCoreApplication::translate("varmelik::ErrorReport", "Файл слишком большой: %1")
+                .arg(QString::fromStdString(DisplayPath(failure.path)));
+        case CatalogueFailure::Kind::EntryEncrypted:
+            return QCoreApplication::translate("varmelik::ErrorReport", "Файл зашифрован: %1")
+                .arg(QString::fromStdString(DisplayPath(failure.path)));
     }
     return {};
 }

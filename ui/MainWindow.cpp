@@ -158,7 +158,23 @@ void MainWindow::FoldSearchPane(bool fold) {
 }
 
 std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {
-    std::unique_ptr<OpenDatabase> database = MakeDatabase(std::move(root), std::move(label));
+    std::shared_ptr<const ArchiveIndex> archive;
+    std::optional<CatalogueFailure> damage;
+    if (PathExists(root) && !IsFolderPath(root)) {
+        // An archive of a million entries takes a while to list: off this thread, Esc gives up.
+        const std::optional<ArchiveOpening> opening =
+            WaitCancellably<ArchiveOpening>([root] { return OpenArchive(root); });
+        if (!opening) {
+            return CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, root};
+        }
+        if (!opening->archive) {
+            return opening->failure;
+        }
+        archive = opening->archive;
+        damage = opening->failure;
+    }
+    std::unique_ptr<OpenDatabase> database =
+        MakeDatabase(std::move(root), std::move(label), std::move(archive));
     const std::optional<Listing> listing = ListGuarded(*database, search_->FirstQuery());
     if (listing && listing->failure) {
         return listing->failure;
@@ -166,6 +182,7 @@ std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string l
     // After an exception the database is open all the same, with nothing listed yet: the next
     // search lists it again.
     Install(std::move(database), listing ? *listing : Listing{});
+    TellOfDamage(damage);
     return std::nullopt;
 }
 
@@ -192,10 +209,19 @@ bool MainWindow::TextSearchRunning() const {
     return database_ && database_->TextSearch().Running();
 }
 
-std::unique_ptr<OpenDatabase> MainWindow::MakeDatabase(std::string root, std::string label) {
+std::unique_ptr<OpenDatabase> MainWindow::MakeDatabase(
+    std::string root, std::string label, std::shared_ptr<const ArchiveIndex> archive) {
     return std::make_unique<OpenDatabase>(
         std::move(root), std::move(label),
-        [this](const QString& text) { reader_->ShowStatus(text); });
+        [this](const QString& text) { reader_->ShowStatus(text); }, std::move(archive));
+}
+
+void MainWindow::TellOfDamage(const std::optional<CatalogueFailure>& damage) {
+    // Said once, when the archive opens: what could be read is listed all the same.
+    if (damage) {
+        ShowTitledBox(isVisible() ? this : nullptr, QMessageBox::Warning,
+                      FailureText(*damage, database_->Label()));
+    }
 }
 
 std::optional<Listing> MainWindow::ListGuarded(OpenDatabase& database, const ListingQuery& query) {
@@ -223,13 +249,20 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     struct Probe {
         DatabaseFolder database;
         bool opened = false;
+        std::optional<ArchiveOpening> archive;  // for a file: the archive it holds
     };
-    // A folder on a share that has gone answers only after the network's time-out: asked off this
-    // thread, with Esc to give up.
+    // A folder on a share that has gone answers only after the network's time-out, and an
+    // archive of a million entries takes a while to list: asked off this thread, with Esc to give
+    // up.
     const std::optional<Probe> probe = WaitCancellably<Probe>([folder] {
-        Probe answer{LocateDatabase(folder, std::string())};
-        answer.opened =
-            ReadFolder(answer.database.root, ItemKinds::Ignore, [](std::string_view, bool) {});
+        Probe answer{LocateDatabase(folder, std::string()), false, std::nullopt};
+        const std::string& root = answer.database.root;
+        if (PathExists(root) && !IsFolderPath(root)) {
+            answer.archive = OpenArchive(root);
+            answer.opened = answer.archive->archive != nullptr;
+        } else {
+            answer.opened = ReadFolder(root, ItemKinds::Ignore, [](std::string_view, bool) {});
+        }
         return answer;
     });
     if (!probe) {
@@ -237,10 +270,16 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     }
     const DatabaseFolder& found = probe->database;
     std::optional<CatalogueFailure> failure;
-    if (!probe->opened) {
+    std::optional<CatalogueFailure> damage;
+    std::shared_ptr<const ArchiveIndex> archive;
+    if (probe->archive) {
+        archive = probe->archive->archive;
+        (archive ? damage : failure) = probe->archive->failure;
+    } else if (!probe->opened) {
         failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, found.root};
     }
-    std::unique_ptr<OpenDatabase> database = MakeDatabase(found.root, found.label);
+    std::unique_ptr<OpenDatabase> database =
+        MakeDatabase(found.root, found.label, std::move(archive));
     std::optional<Listing> listing;
     if (!failure) {
         listing = ListGuarded(*database, search_->FirstQuery());
@@ -256,6 +295,7 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     }
     Install(std::move(database), *listing);
     RecentFolders::Add(folder);
+    TellOfDamage(damage);
     return true;
 } catch (...) {
     ReportException(std::current_exception());
@@ -306,7 +346,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::Report(const CatalogueFailure& failure) {
-    if (failure.kind == CatalogueFailure::Kind::EntryUnreadable) {
+    using Kind = CatalogueFailure::Kind;
+    if (failure.kind == Kind::EntryUnreadable || failure.kind == Kind::EntryTooLarge ||
+        failure.kind == Kind::EntryEncrypted) {
         ShowTitledBox(this, QMessageBox::Critical, FailureText(failure, database_->Label()));
         return;
     }

@@ -56,10 +56,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens the database under `root` and lists it whole: the window's first listing. `label`
-    // names the folder in messages. A root that cannot be opened is returned and the window stays
-    // as it was; an exception in the listing is reported and leaves the database open with
-    // nothing listed.
+    // Opens the database under `root` (a folder, or an archive file) and lists it whole: the
+    // window's first listing. `label` names the folder in messages. A root that cannot be opened is
+    // returned and the window stays as it was; an exception in the listing is reported and leaves
+    // the database open with nothing listed.
     std::optional<CatalogueFailure> Open(std::string root, std::string label);
     // The same on a root given as text.
     std::optional<CatalogueFailure> Open(const QString& root = QStringLiteral("files"));
@@ -101,7 +101,10 @@ protected:
 private:
     // Words a failure of the catalogue for the user; a database that has gone is lost.
     void Report(const CatalogueFailure& failure);
-    std::unique_ptr<OpenDatabase> MakeDatabase(std::string root, std::string label);
+    std::unique_ptr<OpenDatabase> MakeDatabase(std::string root, std::string label,
+                                               std::shared_ptr<const ArchiveIndex> archive);
+    // Says that the archive just opened is damaged, when it is.
+    void TellOfDamage(const std::optional<CatalogueFailure>& damage);
     // `database`'s listing for `query`; none when the catalogue threw, which has been reported.
     static std::optional<Listing> ListGuarded(OpenDatabase& database, const ListingQuery& query);
     // Puts `database` in place of the open one, with `listing` (its first) in the list: the

@@ -19,11 +19,12 @@ void RunCatalogueFault() {
 }  // namespace
 
 OpenDatabase::OpenDatabase(std::string root, std::string label,
-                           TextSearchController::StatusLine status)
+                           TextSearchController::StatusLine status,
+                           std::shared_ptr<const ArchiveIndex> archive)
     : root_(std::move(root)),
       label_(std::move(label)),
-      catalogue_(root_),
-      textSearch_(root_, std::move(status)) {}
+      catalogue_(root_, archive),
+      textSearch_(root_, std::move(status), nullptr, {}, archive) {}
 
 OpenDatabase::~OpenDatabase() = default;
 

@@ -12,13 +12,15 @@
 
 namespace varmelik {
 
-// The database the window shows, as one value: its folder, the name messages give it, the
-// catalogue that lists it and the search in its texts. Another folder gets a value of its own,
+// The database the window shows, as one value: its folder (or archive), the name messages give it,
+// the catalogue that lists it and the search in its texts. Another folder gets a value of its own,
 // built and listed whole before it takes this one's place, so a folder that fails to open leaves
 // the open one as it was.
 class OpenDatabase final {
 public:
-    OpenDatabase(std::string root, std::string label, TextSearchController::StatusLine status);
+    // With `archive`, the database is kept in the archive file `root` (OpenArchive).
+    OpenDatabase(std::string root, std::string label, TextSearchController::StatusLine status,
+                 std::shared_ptr<const ArchiveIndex> archive = nullptr);
     ~OpenDatabase();
     OpenDatabase(const OpenDatabase&) = delete;
     OpenDatabase& operator=(const OpenDatabase&) = delete;

@@ -9,9 +9,11 @@
 namespace varmelik {
 
 TextSearchController::TextSearchController(std::string root, StatusLine status, QObject* parent,
-                                           Searcher searcher)
+                                           Searcher searcher,
+                                           std::shared_ptr<const ArchiveIndex> archive)
     : QObject(parent),
       root_(std::move(root)),
+      archive_(std::move(archive)),
       status_(std::move(status)),
       searcher_(std::move(searcher)) {
     if (!searcher_) {
@@ -35,27 +37,36 @@ void TextSearchController::Start(const PathTable& listing, int count, const QStr
     Cancel();
     // The worker keeps the only copy of the paths; the names stay in the table's shared blocks.
     listing_ = listing;
+    // An archive's entries are named by section and name: its names may hold the separator.
     std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(count));
+    std::vector<std::pair<std::string, std::string>> archived;
+    (archive_ ? archived.reserve(static_cast<size_t>(count))
+              : paths.reserve(static_cast<size_t>(count)));
     for (int i = 0; i < count; ++i) {
-        paths.push_back(listing_[static_cast<size_t>(i)]);
+        const auto slot = static_cast<size_t>(i);
+        if (archive_) {
+            archived.emplace_back(listing_.Section(slot), listing_.Entry(slot));
+        } else {
+            paths.push_back(listing_[slot]);
+        }
     }
     status_(QString());
     control_ = std::make_shared<FullTextControl>();
     watcher_ = new QFutureWatcher<Outcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &TextSearchController::Finish);
-    watcher_->setFuture(
-        QtConcurrent::run([searcher = searcher_, root = root_, paths = std::move(paths),
-                           phrase = phrase.toStdString(), control = control_] {
-            // Nothing may escape a worker: what it throws travels back as a value.
-            Outcome outcome;
-            try {
-                outcome.result = searcher(root, paths, phrase, *control);
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            return outcome;
-        }));
+    watcher_->setFuture(QtConcurrent::run([searcher = searcher_, root = root_, archive = archive_,
+                                           paths = std::move(paths), archived = std::move(archived),
+                                           phrase = phrase.toStdString(), control = control_] {
+        // Nothing may escape a worker: what it throws travels back as a value.
+        Outcome outcome;
+        try {
+            outcome.result = archive ? FindTextInArchive(*archive, archived, phrase, *control)
+                                     : searcher(root, paths, phrase, *control);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    }));
     // Progress shows only when the search takes long enough to be noticed.
     progress_.start(200);
 }

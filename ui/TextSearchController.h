@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_index.h"
 #include "full_text.h"
 #include "path_table.h"
 
@@ -23,15 +24,17 @@ class TextSearchController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextSearchController)
 public:
-    // How the worker searches; FindTextInEntries unless a test needs otherwise.
+    // How the worker searches a folder; FindTextInEntries unless a test needs otherwise.
     using Searcher =
         std::function<FullTextResult(const std::string& root, const std::vector<std::string>& paths,
                                      const std::string& phrase, FullTextControl& control)>;
     // Where the progress and the outcome are said (the find bar's status).
     using StatusLine = std::function<void(const QString& text)>;
 
+    // With `archive`, the database is the archive at `root`, searched by FindTextInArchive.
     TextSearchController(std::string root, StatusLine status, QObject* parent = nullptr,
-                         Searcher searcher = {});
+                         Searcher searcher = {},
+                         std::shared_ptr<const ArchiveIndex> archive = nullptr);
     ~TextSearchController() override;
 
     // Searches the games in the first `count` slots of `listing` (in list order) for `phrase`,
@@ -59,6 +62,7 @@ private:
     void ShowProgress();
 
     std::string root_;
+    std::shared_ptr<const ArchiveIndex> archive_;
     StatusLine status_;
     Searcher searcher_;
     std::shared_ptr<FullTextControl> control_;

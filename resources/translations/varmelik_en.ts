@@ -291,6 +291,22 @@
         <source>Unknown error</source>
         <translation>Unknown error</translation>
     </message>
+    <message>
+        <source>Файл %1 — не архив zip, 7z или tar.</source>
+        <translation>%1 is not a zip, 7z or tar archive.</translation>
+    </message>
+    <message>
+        <source>Архив %1 повреждён: прочитано только то, что стоит до повреждения.</source>
+        <translation>The archive %1 is damaged: only what comes before the damage was read.</translation>
+    </message>
+    <message>
+        <source>Файл слишком большой: %1</source>
+        <translation>File too large: %1</translation>
+    </message>
+    <message>
+        <source>Файл зашифрован: %1</source>
+        <translation>File is encrypted: %1</translation>
+    </message>
 </context>
 <context>
     <name>varmelik::FavouritesMenu</name>

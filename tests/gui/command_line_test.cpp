@@ -400,10 +400,12 @@ private slots:
             << "answer" << QList<QByteArray>{"../missing"} << 1
             << QStringLiteral("Невозможно открыть папку \\.\\./missing; Varmelik Cheats; shown 0\n")
             << anything;
-        QTest::newRow("a file instead of a folder")
+        // A file is read as an archive, and one that is none says so.
+        QTest::newRow("a file that is no archive")
             << "answer" << QList<QByteArray>{"{tmp}/plain.txt"} << 1
             << QStringLiteral(
-                   "Невозможно открыть папку {tmp}/plain\\.txt; Varmelik Cheats; shown 0\n")
+                   "Файл {tmp}/plain\\.txt — не архив zip, 7z или tar\\.; Varmelik Cheats; shown "
+                   "0\n")
             << anything;
         QTest::newRow("missing folder that is not UTF-8")
             << "answer" << QList<QByteArray>{QByteArray("{tmp}/missing ") + kNotUtf8} << 1
