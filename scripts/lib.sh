@@ -167,10 +167,10 @@ mingw_libraries() {
 }
 
 # mingw_cache NAME PACKAGE LINE...: the cache a static library for Windows is built into once,
-# from Debian's source of the one the Linux build uses (the installed PACKAGE), beside Qt's. Sets
-# cache (VARMELIK_NAME_CACHE, or /var/cache/varmelik/NAME-VERSION-mingw-HASH, HASH over the
-# version, the compiler and the LINEs, which are the build's options), cache_work and cache_done;
-# true if it was built before.
+# beside Qt's, from Debian's source of the library the Linux build uses (the installed PACKAGE,
+# whose upstream version is VERSION). Sets cache (VARMELIK_NAME_CACHE, or
+# /var/cache/varmelik/NAME-VERSION-mingw-HASH, HASH over the version, the compiler and the LINEs,
+# which are the build's options), cache_work and cache_done; true if it was built before.
 mingw_cache() {
     local name=$1 package=$2 version compiler hash override
     shift 2
