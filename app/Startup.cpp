@@ -165,8 +165,9 @@ StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::str
     parser.addPositionalArgument(
         QCoreApplication::translate("varmelik::Startup", "FOLDER"),
         QCoreApplication::translate("varmelik::Startup",
-                                    "The database folder, or the folder that holds it as "
-                                    "\"files\" (default: \"files\" in the working directory)."),
+                                    "The database folder, the folder that holds it as \"files\", "
+                                    "or a zip, 7z or tar archive of either (default: \"files\" "
+                                    "in the working directory)."),
         QCoreApplication::translate("varmelik::Startup", "[FOLDER]"));
 
     QStringList words{QStringLiteral("varmelik-cheats")};

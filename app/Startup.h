@@ -33,8 +33,9 @@ struct StartupChoice {
 // Reads `varmelik-cheats [FOLDER]`. `arguments` are the words after the program's name as the
 // system passed them: on Linux a folder's name is any bytes, so it must not go through a QString.
 // With no FOLDER the database is "files" in the working directory. FOLDER is the database
-// itself, or the folder holding it when it has a sub-folder "files"; a relative FOLDER is taken
-// from `cwd` (bytes; empty leaves it relative). A FOLDER that cannot be opened is still the
+// itself, or the folder holding it when it has a sub-folder "files", or an archive file, which
+// opening reads as a folder; a relative FOLDER is taken from `cwd` (bytes; empty leaves it
+// relative). A FOLDER that cannot be opened is still the
 // choice: opening it shows the message naming it.
 StartupChoice ResolveDatabase(const QList<QByteArray>& arguments, const std::string& cwd);
 

@@ -348,6 +348,9 @@ verdict="ABOVE BAR"
 [ "$verdict" = ok ] || status=1
 printf '\n%-32s %s (bar 100 ms) %s\n' "2 MB game as PDF" "${printed:-no figure}" "$verdict"
 
+# Databases in archives against bsdtar and unzip.
+"$repo/bench/archives.sh" "$build" || status=1
+
 # Listing 100,000 entries under Wine against a bare FindFirstFileExW walk of the same tree (the
 # script installs MinGW-w64 and Wine when they are missing).
 "$repo/bench/windows-listing.sh" || status=1

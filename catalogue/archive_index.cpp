@@ -3,23 +3,29 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "work_pool.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "wide_path.h"
-#else
-#include <locale.h>
 #endif
 
 namespace varmelik {
@@ -28,9 +34,15 @@ namespace {
 constexpr std::string_view kDatabaseFolder = "files";
 // libarchive reads the file in blocks of this size.
 constexpr size_t kStreamBlock = size_t{64} << 10;
+// Room made at first for an entry's bytes, before they show its stated size is true.
+constexpr size_t kFirstRoom = size_t{1} << 20;
+// A search's threads take a zip's entries this many at a time.
+constexpr size_t kZipBatch = 16;
 
 struct RawEntry {
-    std::string name;  // as in the header, "./" at the start and "/" at the end dropped
+    // As in the header, "./" at the start and "/" at the end dropped: a view into libzip's open
+    // directory, or into the names a stream's listing keeps.
+    std::string_view name;
     bool folder = false;
 };
 
@@ -44,7 +56,7 @@ bool SameLettersAscii(std::string_view a, std::string_view b) {
 }
 
 // A tar made of "." names everything "./…"; that is the top, not a folder called ".".
-std::string CleanName(std::string_view name, bool& folder) {
+std::string_view CleanName(std::string_view name, bool& folder) {
     while (name.starts_with("./")) {
         name.remove_prefix(2);
     }
@@ -52,7 +64,7 @@ std::string CleanName(std::string_view name, bool& folder) {
     while (name.ends_with('/')) {
         name.remove_suffix(1);
     }
-    return std::string(name);
+    return name;
 }
 
 // The folders and whether there are files directly inside `prefix` ("" or "a/").
@@ -63,6 +75,7 @@ struct Level {
 
 Level LevelAt(const std::vector<RawEntry>& entries, std::string_view prefix) {
     Level level;
+    std::unordered_set<std::string_view> seen;  // an archive may hold thousands of folders
     for (const RawEntry& entry : entries) {
         if (!entry.name.starts_with(prefix) || entry.name.size() == prefix.size()) {
             continue;
@@ -74,8 +87,7 @@ Level LevelAt(const std::vector<RawEntry>& entries, std::string_view prefix) {
             continue;
         }
         const std::string_view folder = rest.substr(0, slash);
-        if (!folder.empty() &&
-            std::find(level.folders.begin(), level.folders.end(), folder) == level.folders.end()) {
+        if (!folder.empty() && seen.insert(folder).second) {
             level.folders.emplace_back(folder);
         }
     }
@@ -253,10 +265,36 @@ public:
         zip_error_t error;
         zip_error_init(&error);
 #ifdef _WIN32
+        // Shared as every entry file is: the archive stays open while its database is, and
+        // others may still replace, rename or delete it meanwhile.
         const std::wstring wide = ExtendedPath(path);
-        zip_source_t* source = zip_source_win32w_create(wide.c_str(), 0, -1, &error);
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        zip_source_t* source = nullptr;
+        if (handle == INVALID_HANDLE_VALUE) {
+            zip_error_set(&error, ZIP_ER_OPEN, static_cast<int>(GetLastError()));
+        } else {
+            source = zip_source_win32handle_create(handle, 0, -1, &error);
+            if (source == nullptr) {
+                CloseHandle(handle);
+            }
+        }
 #else
-        zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
+        // Opened once and read through its handle: a source made from the name looks the name up
+        // again for every entry opened.
+        FILE* handle = std::fopen(path.c_str(), "rbe");
+        zip_source_t* source = nullptr;
+        if (handle == nullptr) {
+            zip_error_set(&error, ZIP_ER_OPEN, errno);
+        } else {
+            // Entries are read mostly in the order they are stored: a large buffer serves many.
+            std::setvbuf(handle, nullptr, _IOFBF, kStreamBlock * 4);
+            source = zip_source_filep_create(handle, 0, -1, &error);
+            if (source == nullptr) {
+                std::fclose(handle);
+            }
+        }
 #endif
         if (source != nullptr) {
             zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
@@ -282,11 +320,23 @@ public:
         return error_;
     }
 
+    // What Fetch took out of the archive: an entry packed by deflate, or stored, as its packed
+    // bytes, for Unpack to unpack on any thread; any other as its bytes.
+    struct Fetched {
+        ArchivedBytes read;
+        zip_int32_t method = ZIP_CM_STORE;  // of read.bytes: ZIP_CM_DEFLATE still to inflate
+        uint64_t size = 0;
+        uint32_t crc = 0;
+        bool checked = true;  // libzip has checked the bytes already
+    };
+
     // The entry at `index`, checked to still be named `name`: an archive replaced since it was
-    // listed is looked through by name instead.
-    ArchivedBytes Read(uint64_t index, const std::string& name) const {
+    // listed is looked through by name instead. Not for two threads at once.
+    Fetched Fetch(uint64_t index, const std::string& name) const {
+        Fetched fetched;
         if (zip_ == nullptr) {
-            return {std::nullopt, ArchiveProblem::Unreadable};
+            fetched.read.problem = ArchiveProblem::Unreadable;
+            return fetched;
         }
         const char* stored = zip_get_name(zip_, index, ZIP_FL_ENC_RAW);
         if (stored == nullptr || name != stored) {
@@ -300,62 +350,110 @@ public:
                 }
             }
             if (index == UINT64_MAX) {
-                return {std::nullopt, ArchiveProblem::Missing};
+                fetched.read.problem = ArchiveProblem::Missing;
+                return fetched;
             }
         }
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(zip_, index, 0, &stat) != 0) {
-            return {std::nullopt, ArchiveProblem::Damaged};
+            fetched.read.problem = ArchiveProblem::Damaged;
+            return fetched;
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
             stat.encryption_method != ZIP_EM_NONE) {
-            return {std::nullopt, ArchiveProblem::Encrypted};
+            fetched.read.problem = ArchiveProblem::Encrypted;
+            return fetched;
         }
-        const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
-        const bool packed = (stat.valid & ZIP_STAT_COMP_SIZE) != 0;
-        if (sized && (stat.size > kLargestArchivedEntry ||
-                      (packed && stat.size / kLargestPackRatio > stat.comp_size))) {
-            return {std::nullopt, ArchiveProblem::TooLarge};
+        constexpr zip_uint64_t kKnown =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        const bool known = (stat.valid & kKnown) == kKnown;
+        if (known &&
+            (stat.size > kLargestArchivedEntry || stat.size / kLargestPackRatio > stat.comp_size)) {
+            fetched.read.problem = ArchiveProblem::TooLarge;
+            return fetched;
         }
-        zip_file_t* file = zip_fopen_index(zip_, index, 0);
+        // Deflate and stored entries are unpacked by the caller, so several threads can share
+        // one open archive, whose central directory is read once.
+        const bool packedByUs =
+            known && (stat.comp_method == ZIP_CM_DEFLATE || stat.comp_method == ZIP_CM_STORE);
+        zip_file_t* file = zip_fopen_index(zip_, index, packedByUs ? ZIP_FL_COMPRESSED : 0);
         if (file == nullptr) {
             const int code = zip_error_code_zip(zip_get_error(zip_));
             const bool encrypted =
                 code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD;
-            return {std::nullopt, encrypted                    ? ArchiveProblem::Encrypted
-                                  : code == ZIP_ER_COMPNOTSUPP ? ArchiveProblem::Unreadable
-                                                               : ArchiveProblem::Damaged};
+            fetched.read.problem = encrypted                    ? ArchiveProblem::Encrypted
+                                   : code == ZIP_ER_COMPNOTSUPP ? ArchiveProblem::Unreadable
+                                                                : ArchiveProblem::Damaged;
+            return fetched;
         }
-        std::string bytes(sized ? static_cast<size_t>(stat.size) : 0, '\0');
+        fetched.read = ReadWhole(file, packedByUs ? stat.comp_size : stat.size);
+        zip_fclose(file);
+        if (packedByUs) {
+            fetched.method = stat.comp_method;
+            fetched.size = stat.size;
+            fetched.crc = stat.crc;
+            fetched.checked = false;
+        }
+        return fetched;
+    }
+
+    // The bytes of what Fetch took: inflated and checked against the size and CRC stated.
+    static ArchivedBytes Unpack(Fetched&& fetched) {
+        if (fetched.checked || !fetched.read.bytes) {
+            return std::move(fetched.read);
+        }
+        std::string packed = std::move(*fetched.read.bytes);
+        std::string bytes;
+        if (fetched.method == ZIP_CM_STORE) {
+            bytes = std::move(packed);
+        } else {
+            bytes.resize(static_cast<size_t>(fetched.size));
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+                return {std::nullopt, ArchiveProblem::Unreadable};
+            }
+            stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_in = static_cast<uInt>(packed.size());
+            stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+            stream.avail_out = static_cast<uInt>(bytes.size());
+            const int result = inflate(&stream, Z_FINISH);
+            const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
+            inflateEnd(&stream);
+            if (!whole) {
+                return {std::nullopt, ArchiveProblem::Damaged};
+            }
+        }
+        if (bytes.size() != fetched.size || crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                                  static_cast<uInt>(bytes.size())) != fetched.crc) {
+            return {std::nullopt, ArchiveProblem::Damaged};
+        }
+        return {std::move(bytes), ArchiveProblem::Unreadable};
+    }
+
+    // Everything `file` gives, `expected` bytes as stated, refused past the largest entry.
+    static ArchivedBytes ReadWhole(zip_file_t* file, uint64_t expected) {
+        // A damaged header may state any size: room is made as the bytes come, up to it.
+        const auto stated = static_cast<size_t>(std::min(expected, kLargestArchivedEntry));
+        std::string bytes(std::min(stated, kFirstRoom), '\0');
         size_t used = 0;
-        ArchiveProblem problem = ArchiveProblem::Unreadable;
-        bool failed = false;
         for (;;) {
             if (used == bytes.size()) {
                 // One byte past the stated size shows an entry that says less than it holds.
-                bytes.resize(
-                    std::min<size_t>(bytes.size() + kStreamBlock, kLargestArchivedEntry + 1));
+                bytes.resize(std::min<size_t>(std::max({bytes.size() * 2, stated, kStreamBlock}),
+                                              kLargestArchivedEntry + 1));
                 if (used == bytes.size()) {
-                    problem = ArchiveProblem::TooLarge;
-                    failed = true;
-                    break;
+                    return {std::nullopt, ArchiveProblem::TooLarge};
                 }
             }
             const zip_int64_t got = zip_fread(file, bytes.data() + used, bytes.size() - used);
             if (got < 0) {
-                problem = ArchiveProblem::Damaged;
-                failed = true;
-                break;
+                return {std::nullopt, ArchiveProblem::Damaged};
             }
             if (got == 0) {
                 break;
             }
             used += static_cast<size_t>(got);
-        }
-        zip_fclose(file);
-        if (failed) {
-            return {std::nullopt, problem};
         }
         bytes.resize(used);
         return {std::move(bytes), ArchiveProblem::Unreadable};
@@ -382,6 +480,11 @@ bool ReadHead(const std::string& path, std::string& head) {
 }
 
 }  // namespace
+
+struct ArchiveIndex::Reading {
+    std::mutex mutex;  // one thread at a time takes bytes out of the zip
+    std::unique_ptr<Zip> zip;
+};
 
 bool LooksLikeArchive(std::string_view head) {
     static constexpr std::string_view kMagics[] = {std::string_view("PK\x03\x04", 4),
@@ -411,12 +514,14 @@ ArchiveIndex::Opened ArchiveIndex::Open(const std::string& path) {
     auto index = std::make_shared<ArchiveIndex>();
     index->path_ = path;
     std::vector<RawEntry> entries;
+    std::deque<std::string> streamNames;  // what a stream's entries' views point into
     std::vector<uint64_t> zipIndices;
 
     // A zip is listed by its central directory; when that cannot be read, by its local headers.
     bool listed = false;
     if (head.starts_with("PK")) {
-        const Zip zip(path);
+        auto opening = std::make_unique<Zip>(path);
+        const Zip& zip = *opening;
         if (zip.Get() != nullptr) {
             const zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
             entries.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
@@ -432,6 +537,9 @@ ArchiveIndex::Opened ArchiveIndex::Open(const std::string& path) {
                 zipIndices.push_back(static_cast<uint64_t>(i));
             }
             index->randomAccess_ = true;
+            // Kept open for reading: opening a zip reads its whole central directory again.
+            index->reading_ = std::make_shared<Reading>();
+            index->reading_->zip = std::move(opening);
             listed = true;
         } else if (zip.Error() == ZIP_ER_OPEN || zip.Error() == ZIP_ER_READ) {
             opened.problem = ArchiveProblem::Unreadable;
@@ -463,14 +571,14 @@ ArchiveIndex::Opened ArchiveIndex::Open(const std::string& path) {
             if (!stream.IsFile() && !stream.IsFolder()) {
                 continue;  // links and devices are neither games nor sections
             }
-            const std::optional<std::string> name = stream.Name();
+            std::optional<std::string> name = stream.Name();
             if (!name) {
                 continue;
             }
             RawEntry entry;
             entry.folder = stream.IsFolder();
-            entry.name = CleanName(*name, entry.folder);
-            entries.push_back(std::move(entry));
+            entry.name = CleanName(streamNames.emplace_back(std::move(*name)), entry.folder);
+            entries.push_back(entry);
         }
         if (entries.empty() && !stream.Recognised()) {
             opened.problem = ArchiveProblem::NotAnArchive;
@@ -558,17 +666,16 @@ ArchiveIndex::Opened ArchiveIndex::Open(const std::string& path) {
         index->sectionNames_.push_back(sectionName);
         index->sections_.push_back(std::move(section));
     }
+    for (size_t i = 0; i < index->sections_.size(); ++i) {
+        index->sectionIndex_.emplace(index->sections_[i].name, i);
+    }
     opened.archive = std::move(index);
     return opened;
 }
 
 const ArchiveIndex::Section* ArchiveIndex::FindSection(std::string_view name) const {
-    for (const Section& section : sections_) {
-        if (section.name == name) {
-            return &section;
-        }
-    }
-    return nullptr;
+    const auto found = sectionIndex_.find(name);
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 std::optional<size_t> ArchiveIndex::Section::Find(std::string_view entry) const {
@@ -589,9 +696,9 @@ std::optional<size_t> ArchiveIndex::Section::Find(std::string_view entry) const 
     return std::nullopt;
 }
 
-bool ArchiveIndex::VisitSection(std::string_view name,
-                                const std::function<void(std::string_view)>& visit) const {
-    const Section* section = FindSection(name);
+bool ArchiveIndex::VisitSection(std::string_view sectionName,
+                                const std::function<void(std::string_view name)>& visit) const {
+    const Section* section = FindSection(sectionName);
     if (section == nullptr) {
         return false;
     }
@@ -628,27 +735,42 @@ void ArchiveIndex::ReadEach(std::span<const std::pair<std::string_view, std::str
     }
 
     if (randomAccess_) {
+        // One open archive for every thread: each takes an entry's packed bytes out in turn and
+        // unpacks and hands them over on its own.
+        const Zip& zip = *reading_->zip;
         std::atomic<size_t> next{0};
         std::atomic<bool> stopped{false};
         std::vector<std::exception_ptr> failures(std::max(1u, threads));
         const auto work = [&](size_t worker) {
             try {
-                const Zip zip(path_);
                 std::string full;
+                std::vector<Zip::Fetched> batch;
                 for (;;) {
-                    const size_t i = next.fetch_add(1, std::memory_order_relaxed);
-                    if (i >= entries.size() || stopped.load(std::memory_order_relaxed)) {
+                    // Taken a few at a time, so that the threads seldom wait on each other.
+                    const size_t first = next.fetch_add(kZipBatch, std::memory_order_relaxed);
+                    if (first >= entries.size() || stopped.load(std::memory_order_relaxed)) {
                         return;
                     }
-                    ArchivedBytes read{std::nullopt, ArchiveProblem::Missing};
-                    if (const Place& place = places[i]; place.section != nullptr) {
-                        full.assign(place.section->folder);
-                        full.append(place.section->Name(place.slot));
-                        read = zip.Read(place.section->zipIndices[place.slot], full);
+                    const size_t end = std::min(first + kZipBatch, entries.size());
+                    batch.assign(end - first, Zip::Fetched{});
+                    {
+                        const std::lock_guard lock(reading_->mutex);
+                        for (size_t i = first; i < end; ++i) {
+                            Zip::Fetched& fetched = batch[i - first];
+                            fetched.read.problem = ArchiveProblem::Missing;
+                            if (const Place& place = places[i]; place.section != nullptr) {
+                                full.assign(place.section->folder);
+                                full.append(place.section->Name(place.slot));
+                                fetched = zip.Fetch(place.section->zipIndices[place.slot], full);
+                            }
+                        }
                     }
-                    if (!consume(static_cast<unsigned>(worker), i, std::move(read))) {
-                        stopped.store(true, std::memory_order_relaxed);
-                        return;
+                    for (size_t i = first; i < end; ++i) {
+                        if (!consume(static_cast<unsigned>(worker), i,
+                                     Zip::Unpack(std::move(batch[i - first])))) {
+                            stopped.store(true, std::memory_order_relaxed);
+                            return;
+                        }
                     }
                 }
             } catch (...) {
@@ -703,17 +825,21 @@ void ArchiveIndex::ReadEach(std::span<const std::pair<std::string_view, std::str
                 continue;
             }
             bool folder = false;
-            const auto hit = wanted.find(CleanName(*raw, folder));
+            const auto hit = wanted.find(std::string(CleanName(*raw, folder)));
             if (hit == wanted.end()) {
                 continue;
             }
             const std::vector<size_t> indices = std::move(hit->second);
             wanted.erase(hit);
             ArchivedBytes read = stream.Data();
-            for (size_t k = 0; k < indices.size() && !stopped; ++k) {
+            // An entry listed twice (the same name in two rows) is read once and handed to each.
+            for (size_t k = 0; k + 1 < indices.size() && !stopped; ++k) {
                 handed[indices[k]] = 1;
-                stopped = !consume(0, indices[k],
-                                   k + 1 < indices.size() ? ArchivedBytes(read) : std::move(read));
+                stopped = !consume(0, indices[k], ArchivedBytes(read));
+            }
+            if (!stopped) {
+                handed[indices.back()] = 1;
+                stopped = !consume(0, indices.back(), std::move(read));
             }
         }
     }

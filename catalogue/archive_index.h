@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varmelik {
@@ -67,7 +68,7 @@ public:
     const std::vector<std::string>& Sections() const { return sectionNames_; }
     // Calls `visit` with the name of each entry of `section`, each once; false for no such
     // section.
-    bool VisitSection(std::string_view section,
+    bool VisitSection(std::string_view sectionName,
                       const std::function<void(std::string_view name)>& visit) const;
 
     // The bytes of one entry, decompressed afresh. Refuses an encrypted entry and a bomb.
@@ -101,10 +102,14 @@ private:
 
     const Section* FindSection(std::string_view name) const;
 
+    struct Reading;
+
     std::string path_;
+    std::shared_ptr<Reading> reading_;  // a zip: kept open while the index is
     bool randomAccess_ = false;
     bool damaged_ = false;
     std::vector<Section> sections_;
+    std::unordered_map<std::string_view, size_t> sectionIndex_;  // names in sections_
     std::vector<std::string> sectionNames_;
 };
 

@@ -415,27 +415,46 @@ std::optional<EntryRef> Catalogue::EntryAt(int row) const {
 }
 
 EntryRead Catalogue::ReadPath(std::string_view section, std::string_view name) const {
-    const std::string entry = JoinPath(section, name);
+    return archive_ ? ReadArchivedEntry(root_, *archive_,
+                                        EntryRef{std::string(section), std::string(name)})
+                    : ReadFolderEntry(root_, section, name);
+}
+
+EntryRead ReadArchivedEntry(const std::string& root, const ArchiveIndex& archive,
+                            const EntryRef& entry) {
     EntryRead read;
     CatalogueFailure::Kind problem = CatalogueFailure::Kind::EntryUnreadable;
     try {
-        if (archive_) {
-            ArchivedBytes archived = archive_->Read(section, name);
-            if (archived.bytes) {
-                read.text = NormalizeEntryText(*archived.bytes);
-            } else if (archived.problem == ArchiveProblem::TooLarge) {
-                problem = CatalogueFailure::Kind::EntryTooLarge;
-            } else if (archived.problem == ArchiveProblem::Encrypted) {
-                problem = CatalogueFailure::Kind::EntryEncrypted;
-            }
-        } else {
-            read.text = LoadEntryText(root_, entry);
+        ArchivedBytes archived = archive.Read(entry.section, entry.name);
+        if (archived.bytes) {
+            read.text = NormalizeEntryText(*archived.bytes);
+        } else if (archived.problem == ArchiveProblem::TooLarge) {
+            problem = CatalogueFailure::Kind::EntryTooLarge;
+        } else if (archived.problem == ArchiveProblem::Encrypted) {
+            problem = CatalogueFailure::Kind::EntryEncrypted;
         }
     } catch (const std::bad_alloc&) {
         // A text too large for the memory left is reported like any other that cannot be read.
     }
     if (!read.text) {
-        read.failure = CatalogueFailure{problem, JoinPath(root_, entry)};
+        read.failure =
+            CatalogueFailure{problem, JoinPath(root, JoinPath(entry.section, entry.name))};
+    }
+    return read;
+}
+
+EntryRead Catalogue::ReadFolderEntry(const std::string& root, std::string_view section,
+                                     std::string_view name) {
+    const std::string entry = JoinPath(section, name);
+    EntryRead read;
+    try {
+        read.text = LoadEntryText(root, entry);
+    } catch (const std::bad_alloc&) {
+        // A text too large for the memory left is reported like any other that cannot be read.
+    }
+    if (!read.text) {
+        read.failure =
+            CatalogueFailure{CatalogueFailure::Kind::EntryUnreadable, JoinPath(root, entry)};
     }
     return read;
 }

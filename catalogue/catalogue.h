@@ -154,6 +154,8 @@ private:
                       const std::function<void(std::string_view name)>& visit) const;
     // The text of the entry `name` in `section`.
     EntryRead ReadPath(std::string_view section, std::string_view name) const;
+    static EntryRead ReadFolderEntry(const std::string& root, std::string_view section,
+                                     std::string_view name);
 
     std::string root_;
     std::shared_ptr<const ArchiveIndex> archive_;
@@ -161,6 +163,11 @@ private:
     int entryCount_ = 0;
     unsigned listingThreads_;
 };
+
+// The text of a game in `archive` (whose file is `root`), as Catalogue::ReadEntry reads it: for a
+// thread that must not hold on to the catalogue.
+EntryRead ReadArchivedEntry(const std::string& root, const ArchiveIndex& archive,
+                            const EntryRef& entry);
 
 // True when `needle` occurs in `haystack` as bytes. An empty needle occurs nowhere.
 bool Occurs(std::string_view needle, std::string_view haystack);

@@ -1,7 +1,8 @@
 # On Windows libzip and libarchive are static libraries (scripts/windows-archive-libs.sh), and a
-# static library names nothing it needs: zlib (Debian's static one for MinGW, not its DLL), bzip2
-# and liblzma follow them when linked. archive.h is told not to declare its functions as a DLL's;
-# a static libzip's zipconf.h defines ZIP_STATIC itself. Included once both are found.
+# static library names nothing it needs: zlib, bzip2 and liblzma follow them when linked. zlib is
+# Debian's static one for MinGW, not its DLL, for whatever else links it too: included before any
+# other find_package(ZLIB). archive.h is told not to declare its functions as a DLL's; a static
+# libzip's zipconf.h defines ZIP_STATIC itself. Included once both are found.
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)

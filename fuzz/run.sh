@@ -11,7 +11,7 @@ esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 
-"$root/tools/install-packages" clang-14 libclang-rt-14-dev cmake
+"$root/tools/install-packages" clang-14 libclang-rt-14-dev cmake zip libarchive-tools 7zip
 
 # The fuzz preset builds the catalogue library with the fuzz targets. A build folder made when
 # fuzz/ was a project of its own is made anew.
@@ -29,6 +29,7 @@ run() {
     corpus=$build/corpus-$target
     mkdir -p "$corpus" "$build/artifacts"
     cp "$root"/fuzz/corpus/* "$corpus/"
+    [ "$target" = archive_fuzz ] && archive_seeds "$corpus"
     log=$build/$target.log
     rm -f "$build/status"
     # tee would hide the target's status, so it is kept in a file.
@@ -48,8 +49,22 @@ run() {
     return "$status"
 }
 
+# Small archives of every kind read, made with the archivers themselves, beside the texts: the
+# archive target's first inputs.
+archive_seeds() {
+    seeds=$(mktemp -d)
+    mkdir -p "$seeds/files/NES" "$seeds/files/PC"
+    cp "$root/fuzz/corpus/cheat-retroarch.cht" "$seeds/files/NES/Game.cht"
+    cp "$root/fuzz/corpus/cp1251-cyrillic.txt" "$seeds/files/PC/Игра.txt"
+    (cd "$seeds" && zip -qr "$1/seed.zip" files && bsdtar -czf "$1/seed.tar.gz" files &&
+        bsdtar -cJf "$1/seed.tar.xz" files && bsdtar -cjf "$1/seed.tar.bz2" files &&
+        bsdtar -cf "$1/seed.tar" files && 7zz a -bd "$1/seed.7z" files >/dev/null)
+    rm -rf "$seeds"
+}
+
 failed=0
 run entry_text_fuzz || failed=1
 run phrase_match_fuzz || failed=1
 run cheat_file_fuzz || failed=1
+run archive_fuzz || failed=1
 exit "$failed"

@@ -68,16 +68,22 @@ done
 # Warnings count: desktop-file-validate reports them but exits 0.
 report=$(desktop-file-validate "$desktop" 2>&1) || die "desktop-file-validate: $report"
 [[ -z $report ]] || die "desktop-file-validate: $report"
-# A file manager offers the program for folders and hands it the one chosen.
-grep -qx 'MimeType=inode/directory;' "$desktop" || die "the menu entry does not take folders"
+# A file manager offers the program for folders and archives and hands it the one chosen.
+mime_types=$(sed -n 's/^MimeType=//p' "$desktop")
+for type in inode/directory application/zip application/x-7z-compressed application/x-tar \
+    application/x-compressed-tar application/x-xz-compressed-tar \
+    application/x-bzip-compressed-tar; do
+    [[ ";$mime_types" == *";$type;"* ]] || die "the menu entry does not take $type: $mime_types"
+done
 grep -q '^Exec=.* %f$' "$desktop" || die "the menu entry's Exec has no %f"
 echo "desktop-file-validate: no issues"
 appstreamcli validate --no-net "$metainfo"
 appstreamcli validate-tree --no-net "$tree"
 depends=$(dpkg-deb --field "$deb" Depends)
-# Print support (and its CUPS plugin) comes with libqt6printsupport6, which dpkg-shlibdeps finds.
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 qt6-qpa-plugins \
-    fonts-liberation qt6-translations-l10n; do
+# Print support (and its CUPS plugin) comes with libqt6printsupport6, and archives with libzip4 and
+# libarchive13, which dpkg-shlibdeps finds.
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libzip4 libarchive13 \
+    qt6-qpa-plugins fonts-liberation qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         die "Depends lacks $needed: $depends"
 done

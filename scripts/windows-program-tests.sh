@@ -18,10 +18,10 @@
 # 3. Started where there is no "files": a message box, and status 1 once it is closed.
 # 4. The installer, silent: it refuses Windows 8.1 (as Wine reports it when told to) and a running
 #    program, changing nothing; the program is where the Start-menu shortcut says and starts from
-#    it; folders and drives offer "Open in Varmelik Cheats"; the uninstall entry is complete; an
-#    update and the uninstaller keep a sample file the user changed and one they added, and leave
-#    nothing else of ours; an install by the earlier installer is taken over the same way; /D=
-#    and /DesktopShortcut. Its pages speak English or Russian by the locale.
+#    it; folders, drives, .zip and .7z files offer "Open in Varmelik Cheats"; the uninstall entry
+#    is complete; an update and the uninstaller keep a sample file the user changed and one they
+#    added, and leave nothing else of ours; an install by the earlier installer is taken over the
+#    same way; /D= and /DesktopShortcut. Its pages speak English or Russian by the locale.
 # 5. Signatures: the build is unsigned without a certificate; packed again with a throwaway one,
 #    the program, the installer and the uninstaller it writes verify.
 # Prints one PASS or FAIL line per check and ends with status 1 if any failed.
@@ -384,6 +384,11 @@ setup_logged() { iconv -f UTF-16 -t UTF-8 "$setup_log" 2>/dev/null | grep -q "$1
 record_key='HKCU\Software\Varmelik\Varmelik Cheats\Installed database files'
 folder_verb='HKCU\Software\Classes\Directory\shell\VarmelikCheats'
 drive_verb='HKCU\Software\Classes\Drive\shell\VarmelikCheats'
+# The verb on archives, offered beside whatever opens them; the prefix had no key for either type.
+file_types='HKCU\Software\Classes\SystemFileAssociations'
+archive_types=("$file_types\\.zip" "$file_types\\.7z")
+archive_verbs=("${archive_types[0]}\\shell\\VarmelikCheats"
+    "${archive_types[1]}\\shell\\VarmelikCheats")
 sample_count=$(find "$app_dir/files" -type f | wc -l)
 # Two sample files: one the user changes, one left alone.
 changed_rel=$(cd "$app_dir" && find files -type f | sort | head -n 1)
@@ -453,6 +458,18 @@ if [[ $(registry_default "$folder_verb") == "Open in $title" &&
 else
     check_failed "installer: the folder verb is \"$(registry_default "$folder_verb")\":" \
         "$(registry_default "$folder_verb\\command"); the drive's: $(registry_default "$drive_verb\\command")"
+fi
+# And on .zip and .7z files: the program, given the file ("%1", quoted).
+wrong_verbs=""
+for verb in "${archive_verbs[@]}"; do
+    [[ $(registry_default "$verb") == "Open in $title" &&
+        $(registry_default "$verb\\command") == "\"$exe_path\" \"%1\"" ]] ||
+        wrong_verbs="$wrong_verbs $verb: \"$(registry_default "$verb\\command")\""
+done
+if [[ -z $wrong_verbs ]]; then
+    check_passed "installer: .zip and .7z files offer \"Open in $title\", starting $exe_path"
+else
+    check_failed "installer: the archive verbs are wrong:$wrong_verbs"
 fi
 
 # The shortcut names the installed program and its folder as the working folder. Its strings
@@ -540,7 +557,8 @@ expect_database_kept() {
     fi
 }
 # expect_only_users_files NAME: after the uninstaller, only the user's two files, in their
-# folders; no shortcut, no folder verb, no record, no uninstall entry.
+# folders; no shortcut, no folder or archive verb (nor the archive types' keys made for it), no
+# record, no uninstall entry.
 expect_only_users_files() {
     local left
     left=$(cd "$install_dir" 2>/dev/null && find . -type f | sort)
@@ -550,11 +568,12 @@ expect_only_users_files() {
         check_failed "$1: left $(head -n 5 <<<"$left")"
     fi
     local key leftover=""
-    for key in "$uninstall_key" "$record_key" "$folder_verb" "$drive_verb"; do
+    for key in "$uninstall_key" "$record_key" "$folder_verb" "$drive_verb" \
+        "${archive_types[@]}"; do
         "$wine" reg query "$key" >/dev/null 2>&1 && leftover="$leftover $key"
     done
     if [[ -z $leftover ]]; then
-        check_passed "$1: the uninstall entry, the records and the folder verbs are gone"
+        check_passed "$1: the uninstall entry, the records and the folder and archive verbs are gone"
     else
         check_failed "$1: the registry still holds$leftover"
     fi

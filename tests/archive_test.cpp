@@ -97,6 +97,9 @@ class ArchiveAsFolder : public testing::TestWithParam<FormCase> {};
 // One table, both forms: the archive lists, shows and finds what the folder does.
 TEST_P(ArchiveAsFolder, ShowsWhatTheFolderShows) {
     const FormCase& form = GetParam();
+    if (!test_support::CanWrite(form.kind)) {
+        GTEST_SKIP() << "no archiver for " << form.name;
+    }
     const TempFolder temp;
     const std::string folder = temp / "files";
     test_support::RealDatabase shape;
@@ -147,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FormCase{"zip", ArchiveKind::Zip, "", ""}, FormCase{"zip64", ArchiveKind::Zip64, "", ""},
         FormCase{"solid7z", ArchiveKind::SevenZip, "", ""},
+        FormCase{"notSolid7z", ArchiveKind::SevenZipNotSolid, "", ""},
         FormCase{"tar", ArchiveKind::Tar, "", ""}, FormCase{"targz", ArchiveKind::TarGz, "", ""},
         FormCase{"tarxz", ArchiveKind::TarXz, "", ""},
         FormCase{"tarbz2", ArchiveKind::TarBz2, "", ""},
@@ -239,6 +243,30 @@ TEST(ArchiveLayout, NamesAreTheHeadersBytes) {
         ++items;
     }
     EXPECT_EQ(items, 4u);
+}
+
+// A zip from an old Russian archiver keeps its names in DOS 866, unmarked: they read as 866.
+TEST(ArchiveLayout, NamesInDos866ReadAsSuch) {
+    if (!test_support::CanWrite(ArchiveKind::ZipCp866)) {
+        GTEST_SKIP() << "no bsdtar";
+    }
+    const TempFolder temp;
+    const std::string path = temp / "old.zip";
+    WriteArchive(path, ArchiveKind::ZipCp866,
+                 {{"Денди/Танчики.txt", "коды\r\n"}, {"Денди/Чип и Дейл.txt", "жизни\r\n"}});
+    const ArchiveOpening opening = OpenArchive(path);
+    ASSERT_TRUE(opening.archive);
+    Catalogue catalogue(path, opening.archive);
+    const Listing listing = catalogue.List({});
+    ASSERT_EQ(listing.sections.size(), 1u);
+    EXPECT_EQ(listing.sections.front(), "\x84\xA5\xAD\xA4\xA8");  // the header's own bytes
+    EXPECT_EQ(DisplayUtf8(listing.sections.front()), "Денди");
+    std::vector<std::string> shown;
+    for (const std::string& row : test_support::ListingRows(listing)) {
+        shown.push_back(DisplayUtf8(row));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Танчики.txt", "Чип и Дейл.txt"}));
+    EXPECT_EQ(catalogue.ReadEntry(0).text, "коды\n");
 }
 
 // Entries that are bombs or locked are refused when shown, with what the window words.

@@ -39,14 +39,14 @@ DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd) {
     return folder;
 }
 
-QByteArray DraggedFolder(const QMimeData& data) {
+QByteArray DraggedDatabase(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return {};
     }
 #ifdef _WIN32
-    const QByteArray folder = FileNameBytes(urls.front().toLocalFile());
-    return QFileInfo(urls.front().toLocalFile()).isDir() ? folder : QByteArray();
+    const QFileInfo dropped(urls.front().toLocalFile());
+    return dropped.isDir() || dropped.isFile() ? FileNameBytes(dropped.filePath()) : QByteArray();
 #else
     // QUrl holds text: a name that is not UTF-8 would come out with U+FFFD in it and name no
     // folder. The list as dropped still has its bytes, percent-encoded.
@@ -64,7 +64,11 @@ QByteArray DraggedFolder(const QMimeData& data) {
         }
     }
     std::error_code error;
-    return std::filesystem::is_directory(folder.toStdString(), error) ? folder : QByteArray();
+    const std::filesystem::file_status status =
+        std::filesystem::status(folder.toStdString(), error);
+    return std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status)
+               ? folder
+               : QByteArray();
 #endif
 }
 

@@ -23,12 +23,12 @@ struct DatabaseFolder {
 // opened is still the answer: opening it tells the user.
 DatabaseFolder LocateDatabase(const QByteArray& given, const std::string& cwd);
 
-// The one local folder among dragged items, as FileNameBytes gives it (the name's own bytes on
-// Linux, also when they are not UTF-8), or nothing.
-QByteArray DraggedFolder(const QMimeData& data);
+// The one local folder or file (an archive, to be tried as one) among dragged items, as
+// FileNameBytes gives it (the name's own bytes on Linux, also when they are not UTF-8), or nothing.
+QByteArray DraggedDatabase(const QMimeData& data);
 
-// The database folders opened from the window, newest first, as the user named them; kept in the
-// user's settings between runs.
+// The database folders and archives opened from the window, newest first, as the user named them;
+// kept in the user's settings between runs.
 class RecentFolders {
 public:
     static constexpr int kKept = 5;

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "DatabaseFolder.h"
 #include "FileNames.h"
 #include "MessageBoxes.h"
@@ -22,6 +26,22 @@
 #include "ui_MainWindow.h"
 
 namespace varmelik {
+namespace {
+
+// The archives the file dialog shows, by their names' ends. The file chosen is told by its first
+// bytes, so an archive named otherwise opens too, from "Все файлы".
+constexpr std::array<std::string_view, 9> kArchiveSuffixes{
+    ".zip", ".7z", ".tar", ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tbz2"};
+
+// Whether a remembered path is named as an archive: its item then speaks of an archive, not a
+// folder, when it has gone or does not answer.
+bool NamedAsArchive(const QByteArray& path) {
+    const QByteArray name = path.toLower();
+    return std::any_of(kArchiveSuffixes.cbegin(), kArchiveSuffixes.cend(),
+                       [&name](std::string_view suffix) { return name.endsWith(suffix); });
+}
+
+}  // namespace
 
 MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
     : QObject(window),
@@ -30,12 +50,13 @@ MainMenu::MainMenu(QMainWindow* window, const Ui::MainWindow& ui)
       folderCheck_(new FolderCheck(this)) {
     folderCheck_->setObjectName(QStringLiteral("recentFolderCheck"));
     connect(folderCheck_, &FolderCheck::Answered, this,
-            [this](const QByteArray& folder, bool isFolder) {
-                isFolder_.insert(folder, isFolder);
+            [this](const QByteArray& folder, bool present) {
+                present_.insert(folder, present);
                 late_.remove(folder);
                 ShowAnswer(folder);
             });
     connect(ui.openFolderAction, &QAction::triggered, this, &MainMenu::ChooseFolder);
+    connect(ui.openArchiveAction, &QAction::triggered, this, &MainMenu::ChooseArchive);
     connect(ui.recentMenu, &QMenu::aboutToShow, this, &MainMenu::FillRecentMenu);
     connect(ui.minimizeAction, &QAction::triggered, this, &MainMenu::Minimize);
     connect(ui.exitAction, &QAction::triggered, this, &MainMenu::Quit);
@@ -89,21 +110,38 @@ void MainMenu::AttachDialogs(const Dialogs& dialogs) {
 }
 
 void MainMenu::ChooseFolder() {
-    const QString folder = AskForFolder(window_, tr("Открыть папку"));
-#ifndef _WIN32
+    OpenChosen(AskForFolder(window_, tr("Открыть папку")),
+               tr("Невозможно открыть папку %1: её имя записано не в UTF-8. Перетащите папку в "
+                  "окно или назовите её в командной строке."));
+}
+
+void MainMenu::ChooseArchive() {
+    QStringList patterns;
+    for (const std::string_view suffix : kArchiveSuffixes) {
+        patterns << u'*' + QLatin1StringView(suffix);
+    }
+    const QString filters =
+        tr("Архивы (%1)").arg(patterns.join(u' ')) + QStringLiteral(";;") + tr("Все файлы (*)");
+    OpenChosen(AskForOpenFile(window_, tr("Открыть архив"), filters),
+               tr("Невозможно открыть архив %1: его имя записано не в UTF-8. Перетащите архив в "
+                  "окно или назовите его в командной строке."));
+}
+
+void MainMenu::OpenChosen(const QString& path, const QString& notUtf8) {
+    if (path.isEmpty()) {
+        return;
+    }
+#ifdef _WIN32
+    Q_UNUSED(notUtf8)
+#else
     // Qt hands over a name that is not UTF-8 with U+FFFD in place of its odd bytes, and that path
-    // names no folder: say why, and how it still opens.
-    if (folder.contains(QChar::ReplacementCharacter) && !QFileInfo(folder).isDir()) {
-        ShowTitledBox(window_, QMessageBox::Information,
-                      tr("Невозможно открыть папку %1: её имя записано не в UTF-8. Перетащите "
-                         "папку в окно или назовите её в командной строке.")
-                          .arg(folder));
+    // names nothing: say why, and how it still opens.
+    if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
+        ShowTitledBox(window_, QMessageBox::Information, notUtf8.arg(path));
         return;
     }
 #endif
-    if (!folder.isEmpty()) {
-        emit FolderChosen(FileNameBytes(folder));
-    }
+    emit DatabaseChosen(FileNameBytes(path));
 }
 
 void MainMenu::FillRecentMenu() {
@@ -132,13 +170,13 @@ void MainMenu::FillRecentMenu() {
 
 void MainMenu::ChooseRecent(const QByteArray& folder) {
     // Gone: nothing to open, and it can be let go.
-    if (!isFolder_.value(folder, true) && !late_.contains(folder)) {
+    if (!present_.value(folder, true) && !late_.contains(folder)) {
         if (AskTitled(window_, tr("Убрать из списка?"))) {
             RecentFolders::Remove(folder);
         }
         return;
     }
-    emit FolderChosen(folder);
+    emit DatabaseChosen(folder);
 }
 
 void MainMenu::ShowAnswer(const QByteArray& folder) {
@@ -151,14 +189,15 @@ void MainMenu::ShowAnswer(const QByteArray& folder) {
 
 void MainMenu::ShowAnswer(QAction* item) {
     const QByteArray folder = item->data().toByteArray();
+    const bool archive = NamedAsArchive(folder);
     if (late_.contains(folder)) {
         item->setEnabled(false);
-        item->setToolTip(tr("Папка не отвечает"));
+        item->setToolTip(archive ? tr("Архив не отвечает") : tr("Папка не отвечает"));
         item->setIcon(QIcon());
-    } else if (!isFolder_.value(folder, true)) {
+    } else if (!present_.value(folder, true)) {
         // Still chosen, to be let go: a disabled item could never be removed.
         item->setEnabled(true);
-        item->setToolTip(tr("Этой папки больше нет"));
+        item->setToolTip(archive ? tr("Этого архива больше нет") : tr("Этой папки больше нет"));
         item->setIcon(recentMenu_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
     } else {
         item->setEnabled(true);

@@ -32,11 +32,11 @@ struct Dialogs {
     DialogMaker credits;  // TextWindow::kCredits
 };
 
-// What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder,
-// offers the recent ones, minimises and quits; "Вид" (viewMenu) switches the dark theme (Theme.h),
-// shows cheat files as lists or as texts ("Коды списком", kept in the settings) and zooms the
-// text view, which the cheat list follows; "Справка" (helpMenu) opens the information windows, each
-// modally, and the product page in the browser.
+// What the main window's menus do besides listing: "Файл" (fileMenu) asks for a database folder
+// or archive, offers the recent ones, minimises and quits; "Вид" (viewMenu) switches the dark theme
+// (Theme.h), shows cheat files as lists or as texts ("Коды списком", kept in the settings) and
+// zooms the text view, which the cheat list follows; "Справка" (helpMenu) opens the information
+// windows, each modally, and the product page in the browser.
 class MainMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainMenu)
@@ -48,14 +48,15 @@ public:
     void AttachDialogs(const Dialogs& dialogs);
 
 signals:
-    // A folder to open as the database, as FileNameBytes gives it.
-    void FolderChosen(const QByteArray& folder);
+    // A folder or an archive file to open as the database, as FileNameBytes gives it.
+    void DatabaseChosen(const QByteArray& path);
 
 public slots:
     void ChooseFolder();  // "Открыть папку…": the folder dialog
-    // "Недавние папки", on opening, with "Очистить список" at its end: a folder that has gone is
-    // marked, and choosing it offers to remove it; one that does not answer at once (a share that
-    // has gone) is greyed until it does. Never waits for an answer.
+    void ChooseArchive();  // "Открыть архив…": the file dialog, showing the archives read
+    // "Недавние", on opening, with "Очистить список" at its end: a folder or archive that has gone
+    // is marked, and choosing it offers to remove it; one that does not answer at once (a share
+    // that has gone) is greyed until it does. Never waits for an answer.
     void FillRecentMenu();
     void Minimize();         // "Свернуть"
     void Quit();             // "Выход"
@@ -74,9 +75,12 @@ private:
     // "Коды списком": checked by default, kept for the next run, unchecked by the switch above a
     // list too.
     void AddCheatListAction(const Ui::MainWindow& ui);
-    // A recent folder chosen: opened, or, when it has gone, offered for removal.
+    // A folder or an archive chosen in a dialog (none when cancelled) opened; one whose name is
+    // not UTF-8 cannot be, which `notUtf8` (the path for %1) says.
+    void OpenChosen(const QString& path, const QString& notUtf8);
+    // A recent folder or archive chosen: opened, or, when it has gone, offered for removal.
     void ChooseRecent(const QByteArray& folder);
-    // Greys or enables the recent-folder item of `folder` as its last answer says.
+    // Greys or enables the recent item of `folder` as its last answer says.
     void ShowAnswer(const QByteArray& folder);
     void ShowAnswer(QAction* item);
     void GreyUnanswered();
@@ -84,8 +88,8 @@ private:
     QMainWindow* window_;
     QMenu* recentMenu_;
     FolderCheck* folderCheck_;
-    QHash<QByteArray, bool> isFolder_;  // each recent folder's last answer
-    QSet<QByteArray> late_;             // asked about and not answering
+    QHash<QByteArray, bool> present_;  // each recent item's last answer
+    QSet<QByteArray> late_;            // asked about and not answering
     InfoWindow notice_;
     InfoWindow history_;
     InfoWindow about_;

@@ -52,7 +52,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(reader_, &ReaderPane::Failed, this, &MainWindow::Report);
 
     menu_ = new MainMenu(this, *ui_);
-    connect(menu_, &MainMenu::FolderChosen, this, &MainWindow::OpenFolder);
+    connect(menu_, &MainMenu::DatabaseChosen, this, &MainWindow::OpenFolder);
     auto* nextMenu = ui_->menuBar->findChild<QMenu*>(QStringLiteral("viewMenu"));
     favourites_ = new FavouritesMenu(ui_->menuBar, nextMenu != nullptr ? nextMenu : ui_->helpMenu);
     connect(favourites_, &FavouritesMenu::Chosen, search_, &SearchPane::ShowFavourite);
@@ -303,16 +303,16 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DraggedFolder(*event->mimeData()).isEmpty()) {
+    if (!DraggedDatabase(*event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QByteArray folder = DraggedFolder(*event->mimeData());
-    if (!folder.isEmpty()) {
+    const QByteArray dropped = DraggedDatabase(*event->mimeData());
+    if (!dropped.isEmpty()) {
         event->acceptProposedAction();
-        OpenFolder(folder);
+        OpenFolder(dropped);
     }
 }
 

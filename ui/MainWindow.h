@@ -94,7 +94,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A folder dropped on the window opens as if chosen from "Открыть папку…".
+    // A folder dropped on the window opens as if chosen from "Открыть папку…", a file as if from
+    // "Открыть архив…".
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

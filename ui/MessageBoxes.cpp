@@ -21,6 +21,11 @@ std::function<void(QMessageBox&)>& NextBoxAnswer() {
     return answer;
 }
 
+std::function<QString(const QString&)>& NextOpenFileAnswer() {
+    static std::function<QString(const QString&)> answer;
+    return answer;
+}
+
 std::function<QString()>& NextSaveFileAnswer() {
     static std::function<QString()> answer;
     return answer;
@@ -47,6 +52,17 @@ QString AskForFolder(QWidget* parent, const QString& title) {
         return answer();
     }
     return QFileDialog::getExistingDirectory(parent, title);
+}
+
+void SetNextOpenFileAnswer(std::function<QString(const QString& filters)> answer) {
+    NextOpenFileAnswer() = std::move(answer);
+}
+
+QString AskForOpenFile(QWidget* parent, const QString& title, const QString& filters) {
+    if (const auto& answer = NextOpenFileAnswer()) {
+        return answer(filters);
+    }
+    return QFileDialog::getOpenFileName(parent, title, QString(), filters);
 }
 
 void SetNextSaveFileAnswer(std::function<QString()> answer) {

@@ -21,6 +21,14 @@ QString AskForFolder(QWidget* parent, const QString& title);
 // AskForFolder returns what it returns instead of showing the dialog.
 void SetNextFolderAnswer(std::function<QString()> answer);
 
+// The system's dialog for a file to open, offering `filters` (";;" between them, the first
+// chosen): the path chosen, or an empty string when the user cancelled.
+QString AskForOpenFile(QWidget* parent, const QString& title, const QString& filters);
+
+// For tests: while `answer` is set, AskForOpenFile hands it the filters instead of showing the
+// dialog and returns what it returns.
+void SetNextOpenFileAnswer(std::function<QString(const QString& filters)> answer);
+
 // The system's dialog for a file to write, opening on `suggested` (a path) and offering `filter`
 // ("PDF (*.pdf)"); a name typed without a suffix gets `suffix`, and a file that exists is written
 // over only once the user agrees. The path chosen, or an empty string when the user cancelled.

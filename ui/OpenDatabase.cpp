@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "SlowFolders.h"
+
 namespace varmelik {
 namespace {
 
@@ -20,7 +22,7 @@ void RunCatalogueFault() {
 
 OpenDatabase::OpenDatabase(std::string root, std::string label,
                            TextSearchController::StatusLine status,
-                           std::shared_ptr<const ArchiveIndex> archive)
+                           const std::shared_ptr<const ArchiveIndex>& archive)
     : root_(std::move(root)),
       label_(std::move(label)),
       catalogue_(root_, archive),
@@ -45,12 +47,29 @@ Listing OpenDatabase::ListEntries(const PathTable& from, std::span<const int> ro
 
 EntryRead OpenDatabase::ReadEntry(int row) const {
     RunCatalogueFault();
+    if (const std::optional<EntryRef> entry = catalogue_.EntryAt(row); entry && InStream()) {
+        return ReadFromStream(*entry);
+    }
     return catalogue_.ReadEntry(row);
 }
 
 EntryRead OpenDatabase::ReadEntry(const EntryRef& entry) const {
     RunCatalogueFault();
-    return catalogue_.ReadEntry(entry);
+    return InStream() ? ReadFromStream(entry) : catalogue_.ReadEntry(entry);
+}
+
+bool OpenDatabase::InStream() const {
+    return catalogue_.Archive() && !catalogue_.Archive()->RandomAccess();
+}
+
+EntryRead OpenDatabase::ReadFromStream(const EntryRef& entry) const {
+    // A game far into a solid 7z or a tar.gz is unpacked from the archive's start, which takes
+    // a second or more: off this thread, with Esc to give up (nothing is then shown). The worker
+    // holds the archive itself, which may outlive this database.
+    return WaitCancellably<EntryRead>([archive = catalogue_.Archive(), root = root_, entry] {
+               return ReadArchivedEntry(root, *archive, entry);
+           })
+        .value_or(EntryRead{});
 }
 
 void SetCatalogueFault(std::function<void()> fault) {

@@ -20,7 +20,7 @@ class OpenDatabase final {
 public:
     // With `archive`, the database is kept in the archive file `root` (OpenArchive).
     OpenDatabase(std::string root, std::string label, TextSearchController::StatusLine status,
-                 std::shared_ptr<const ArchiveIndex> archive = nullptr);
+                 const std::shared_ptr<const ArchiveIndex>& archive = nullptr);
     ~OpenDatabase();
     OpenDatabase(const OpenDatabase&) = delete;
     OpenDatabase& operator=(const OpenDatabase&) = delete;
@@ -40,6 +40,11 @@ public:
     EntryRead ReadEntry(const EntryRef& entry) const;
 
 private:
+    // The database is an archive read as one stream (not a zip): a game is unpacked from its
+    // start.
+    bool InStream() const;
+    EntryRead ReadFromStream(const EntryRef& entry) const;
+
     std::string root_;
     std::string label_;
     Catalogue catalogue_;

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "FileNames.h"
@@ -15,12 +17,19 @@
 namespace varmelik {
 namespace {
 
-bool IsFolder(const QByteArray& folder) {
-    return IsFolderPath(folder.toStdString());
+// A database is a folder or an archive file. On Windows whatever is there is one of the two.
+bool IsFolderOrFile(const QByteArray& path) {
+#ifdef _WIN32
+    return PathExists(path.toStdString());
+#else
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), error);
+    return std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status);
+#endif
 }
 
 FolderCheck::Probe& ProbeInUse() {
-    static FolderCheck::Probe probe = IsFolder;
+    static FolderCheck::Probe probe = IsFolderOrFile;
     return probe;
 }
 
@@ -80,14 +89,14 @@ void FolderCheck::Check(const QByteArray& folder) {
     }
     pending_.insert(folder);
     std::thread([mailbox = mailbox_, folder, probe = probe_ ? probe_ : ProbeInUse()] {
-        const bool isFolder = probe(folder);
+        const bool present = probe(folder);
         const std::lock_guard lock(mailbox->mutex);
         if (FolderCheck* receiver = mailbox->receiver) {
             QMetaObject::invokeMethod(
                 receiver,
-                [receiver, folder, isFolder] {
+                [receiver, folder, present] {
                     receiver->pending_.remove(folder);
-                    emit receiver->Answered(folder, isFolder);
+                    emit receiver->Answered(folder, present);
                 },
                 Qt::QueuedConnection);
         }
@@ -95,7 +104,7 @@ void FolderCheck::Check(const QByteArray& folder) {
 }
 
 void FolderCheck::SetProbeForTesting(Probe probe) {
-    ProbeInUse() = probe ? std::move(probe) : IsFolder;
+    ProbeInUse() = probe ? std::move(probe) : IsFolderOrFile;
 }
 
 bool detail::WaitOrEscape(const std::function<bool()>& done) {

@@ -15,15 +15,15 @@
 
 namespace varmelik {
 
-// Answers whether folders exist, each on a thread of its own; the answers arrive as Answered on
-// this object's thread. A thread that waits on a dead share is left to it: the program does not
-// wait for it, also not when it ends.
+// Answers whether folders (or archive files) are there, each on a thread of its own; the answers
+// arrive as Answered on this object's thread. A thread that waits on a dead share is left to it:
+// the program does not wait for it, also not when it ends.
 class FolderCheck final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FolderCheck)
 public:
-    // How a folder is checked: QFileInfo::isDir unless a test says otherwise (an empty probe
-    // puts it back).
+    // How a path is checked: present when it is a folder or a regular file (an archive), unless a
+    // test says otherwise (an empty probe puts it back).
     using Probe = std::function<bool(const QByteArray& folder)>;
 
     explicit FolderCheck(QObject* parent = nullptr);
@@ -39,7 +39,7 @@ public:
     static void SetProbeForTesting(Probe probe);
 
 signals:
-    void Answered(const QByteArray& folder, bool isFolder);
+    void Answered(const QByteArray& folder, bool present);
 
 private:
     struct Mailbox;

@@ -34,9 +34,13 @@ RequestExecutionLevel user
 !define RECORD_KEY "Software\Varmelik\Varmelik Cheats\Installed database files"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 !define DESKTOP_SHORTCUT "$DESKTOP\${PRODUCT}.lnk"
-; Explorer's verb on folders and drives.
+; Explorer's verb on folders and drives, and on the archives a database may be kept in. On a
+; file type's SystemFileAssociations it is offered beside whatever opens the type, which stays.
 !define FOLDER_VERB "Software\Classes\Directory\shell\VarmelikCheats"
 !define DRIVE_VERB "Software\Classes\Drive\shell\VarmelikCheats"
+!define FILE_TYPES "Software\Classes\SystemFileAssociations"
+!define ZIP_VERB "${FILE_TYPES}\.zip\shell\VarmelikCheats"
+!define SEVEN_ZIP_VERB "${FILE_TYPES}\.7z\shell\VarmelikCheats"
 ; Held by the program while it runs (app/Startup.cpp).
 !define RUNNING_MUTEX "VarmelikCheatsRunning"
 !define LOG_FILE "$TEMP\varmelik-cheats-setup.log"
@@ -389,7 +393,8 @@ Section "Install"
         Call CreateDesktopShortcut
     ${EndIf}
 
-    ; "Open in Varmelik Cheats" on a folder's and a drive's context menu. A drive's %V ends in a
+    ; "Open in Varmelik Cheats" on the context menu of a folder, a drive, a .zip and a .7z file.
+    ; A drive's %V ends in a
     ; backslash, which would escape a closing quote ("D:\" reaches the program as D:"); a drive's
     ; path has no blanks, so it goes unquoted.
     WriteRegStr HKCU "${FOLDER_VERB}" "" "$(OpenFolderVerb)"
@@ -398,6 +403,13 @@ Section "Install"
     WriteRegStr HKCU "${DRIVE_VERB}" "" "$(OpenFolderVerb)"
     WriteRegStr HKCU "${DRIVE_VERB}" "Icon" "$INSTDIR\${EXE},0"
     WriteRegStr HKCU "${DRIVE_VERB}\command" "" '"$INSTDIR\${EXE}" %V'
+    ; An archive: the file's path, quoted.
+    WriteRegStr HKCU "${ZIP_VERB}" "" "$(OpenFolderVerb)"
+    WriteRegStr HKCU "${ZIP_VERB}" "Icon" "$INSTDIR\${EXE},0"
+    WriteRegStr HKCU "${ZIP_VERB}\command" "" '"$INSTDIR\${EXE}" "%1"'
+    WriteRegStr HKCU "${SEVEN_ZIP_VERB}" "" "$(OpenFolderVerb)"
+    WriteRegStr HKCU "${SEVEN_ZIP_VERB}" "Icon" "$INSTDIR\${EXE},0"
+    WriteRegStr HKCU "${SEVEN_ZIP_VERB}\command" "" '"$INSTDIR\${EXE}" "%1"'
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -416,6 +428,14 @@ Section "Uninstall"
     Delete "${DESKTOP_SHORTCUT}"
     DeleteRegKey HKCU "${FOLDER_VERB}"
     DeleteRegKey HKCU "${DRIVE_VERB}"
+    DeleteRegKey HKCU "${ZIP_VERB}"
+    DeleteRegKey HKCU "${SEVEN_ZIP_VERB}"
+    ; The keys above them, made for the verbs, unless something else is kept there too.
+    DeleteRegKey /ifempty HKCU "${FILE_TYPES}\.zip\shell"
+    DeleteRegKey /ifempty HKCU "${FILE_TYPES}\.zip"
+    DeleteRegKey /ifempty HKCU "${FILE_TYPES}\.7z\shell"
+    DeleteRegKey /ifempty HKCU "${FILE_TYPES}\.7z"
+    DeleteRegKey /ifempty HKCU "${FILE_TYPES}"
 
     ; Each sample file goes only while it is as installed.
     StrCpy $Index 0

@@ -19,10 +19,6 @@
         <translation>&amp;File</translation>
     </message>
     <message>
-        <source>&amp;Недавние папки</source>
-        <translation>&amp;Recent Folders</translation>
-    </message>
-    <message>
         <source>&amp;Вид</source>
         <translation>&amp;View</translation>
     </message>
@@ -89,6 +85,14 @@
     <message>
         <source>&amp;О программе</source>
         <translation>A&amp;bout</translation>
+    </message>
+    <message>
+        <source>&amp;Недавние</source>
+        <translation>&amp;Recent</translation>
+    </message>
+    <message>
+        <source>Открыть &amp;архив…</source>
+        <translation>Open &amp;archive…</translation>
     </message>
 </context>
 <context>
@@ -407,6 +411,30 @@
         <source>Коды &amp;списком</source>
         <translation>Codes as a &amp;list</translation>
     </message>
+    <message>
+        <source>Открыть архив</source>
+        <translation>Open archive</translation>
+    </message>
+    <message>
+        <source>Архивы (%1)</source>
+        <translation>Archives (%1)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Невозможно открыть архив %1: его имя записано не в UTF-8. Перетащите архив в окно или назовите его в командной строке.</source>
+        <translation>Cannot open archive %1: its name is not in UTF-8. Drop the archive on the window or name it on the command line.</translation>
+    </message>
+    <message>
+        <source>Архив не отвечает</source>
+        <translation>The archive does not answer</translation>
+    </message>
+    <message>
+        <source>Этого архива больше нет</source>
+        <translation>This archive no longer exists</translation>
+    </message>
 </context>
 <context>
     <name>varmelik::MainWindow</name>
@@ -525,16 +553,16 @@
         <translation>FOLDER</translation>
     </message>
     <message>
-        <source>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</source>
-        <translation>The database folder, or the folder that holds it as &quot;files&quot; (default: &quot;files&quot; in the working directory).</translation>
-    </message>
-    <message>
         <source>[FOLDER]</source>
         <translation>[FOLDER]</translation>
     </message>
     <message>
         <source>only one FOLDER may be given.</source>
         <translation>only one FOLDER may be given.</translation>
+    </message>
+    <message>
+        <source>The database folder, the folder that holds it as &quot;files&quot;, or a zip, 7z or tar archive of either (default: &quot;files&quot; in the working directory).</source>
+        <translation>The database folder, the folder that holds it as &quot;files&quot;, or a zip, 7z or tar archive of either (default: &quot;files&quot; in the working directory).</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "Startup.h"
+#include "archive_maker.h"
 #include "build_settings.h"
 #include "database_builder.h"
 #include "gui_support.h"
@@ -69,6 +70,13 @@ void WriteDatabases(const std::string& root) {
     MakeFolder(odd + "/Dendy (Русский)");
     WriteBytes(odd + "/Dendy (Русский)/Contra.txt", "30 lives");
     WriteBytes(root + "/plain.txt", "a file, not a folder");
+    // Two of them again as archives: db's sections at the top, parent's "files" inside.
+    using varmelik::test_support::ArchiveKind;
+    using varmelik::test_support::FilesOfFolder;
+    varmelik::test_support::WriteArchive(root + "/db.zip", ArchiveKind::Zip,
+                                         FilesOfFolder(root + "/db"));
+    varmelik::test_support::WriteArchive(root + "/parent.tar.gz", ArchiveKind::TarGz,
+                                         FilesOfFolder(root + "/parent/files", "files"));
 }
 
 QByteArray Bytes(const std::string& text) {
@@ -180,6 +188,13 @@ private slots:
         QTest::newRow("name starting with a dash, after --")
             << QList<QByteArray>{"--", "-dash"} << QByteArray("{tmp}") << QByteArray("{tmp}/-dash")
             << QByteArray("-dash") << QStringLiteral("PC (English); Quake.txt");
+        QTest::newRow("archive") << QList<QByteArray>{"{tmp}/db.zip"}
+                                 << QByteArray("{tmp}/elsewhere") << QByteArray("{tmp}/db.zip")
+                                 << QByteArray("{tmp}/db.zip") << db;
+        QTest::newRow("archive holding files, relative")
+            << QList<QByteArray>{"../parent.tar.gz"} << QByteArray("{tmp}/elsewhere")
+            << QByteArray("{tmp}/elsewhere/../parent.tar.gz") << QByteArray("../parent.tar.gz")
+            << QStringLiteral("GBA (English); Metroid Fusion.txt");
         // These two are chosen all the same: opening them shows the message (see the next test).
         QTest::newRow("missing folder")
             << QList<QByteArray>{"missing"} << QByteArray("{tmp}") << QByteArray("{tmp}/missing")
@@ -345,9 +360,10 @@ private slots:
         QTest::addColumn<QString>("out");  // patterns for the whole of each stream
         QTest::addColumn<QString>("err");  // Qt's own warnings may go there while windows are up
         const QString anything = QStringLiteral(".*");
-        const QString db = QStringLiteral(
+        const QString dbListed = QStringLiteral(
             "PC \\(Русский\\)\\|PS2 \\(English\\); Baldur's Gate \\[v1\\.3\\], ☆\\.txt\\|Doom "
-            "II\\.txt\\|Ico\\.txt; tip {tmp}/db; shown 1; recent {tmp}/db\n");
+            "II\\.txt\\|Ico\\.txt");
+        const QString db = dbListed + u"; tip {tmp}/db; shown 1; recent {tmp}/db\n"_s;
         // The system's language is Russian here, and so is Qt's translation: the help stays
         // English.
         QTest::newRow("--help") << "program" << QList<QByteArray>{"--help"} << 0
@@ -383,6 +399,11 @@ private slots:
                    "Dendy \\(Русский\\); Contra\\.txt; tip {tmp}/caf\u0439; shown 1; recent "
                    "{tmp}/caf\u0439\n")
             << anything;
+        // An archive as a file manager hands it over, and remembered as a folder would be.
+        QTest::newRow("archive") << "list" << QList<QByteArray>{"{tmp}/db.zip"} << 0
+                                 << dbListed +
+                                        u"; tip {tmp}/db\\.zip; shown 1; recent {tmp}/db\\.zip\n"_s
+                                 << anything;
         // Said once, over the window, however many changes are lost.
         QTest::newRow("settings that cannot be written")
             << "settings" << QList<QByteArray>{"{tmp}/db"} << 0
@@ -473,7 +494,7 @@ private slots:
         QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("box");
         const QString russian = QStringLiteral(
-            "Файл: Открыть папку…, Недавние папки, Печать…, Предварительный просмотр…, "
+            "Файл: Открыть папку…, Открыть архив…, Недавние, Печать…, Предварительный просмотр…, "
             "Сохранить как PDF…, Свернуть, Выход; "
             "Избранное: Добавить в избранное, Пусто; "
             "Вид: Тёмная тема, Увеличить, Уменьшить, Обычный размер, Коды списком, "
@@ -488,8 +509,8 @@ private slots:
         QTest::newRow("en_US.UTF-8")
             << u"en_US.UTF-8"_s
             << QStringLiteral(
-                   "File: Open Folder…, Recent Folders, Print…, Print preview…, Save as PDF…, "
-                   "Minimize, Exit; "
+                   "File: Open Folder…, Open archive…, Recent, Print…, Print preview…, "
+                   "Save as PDF…, Minimize, Exit; "
                    "Favorites: Add to favorites, Empty; "
                    "View: Dark theme, Zoom in, Zoom out, Actual size, Codes as a list, "
                    "Always on top, Text only; "

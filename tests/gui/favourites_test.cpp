@@ -48,13 +48,6 @@ class FavouritesTest : public QObject, varmelik::test_support::MainWindowFixture
         }
         qFatal("no item %s", qPrintable(text));
     }
-    void Select(const QString& row) {
-        auto* list = Find<QListView>("gameList");
-        const int at = static_cast<int>(Rows().indexOf(row));
-        QVERIFY2(at >= 0, qPrintable(row));
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(at, 0));
-    }
     QString SelectedRow() const {
         const QModelIndex current = Find<QListView>("gameList")->currentIndex();
         const bool selected = Find<QListView>("gameList")->selectionModel()->isSelected(current);

@@ -138,6 +138,14 @@ QStringList MainWindowFixture::ChooserItems() const {
     return items;
 }
 
+void MainWindowFixture::Select(const QString& row) {
+    auto* list = Find<QListView>("gameList");
+    const int at = static_cast<int>(Rows().indexOf(row));
+    QVERIFY2(at >= 0, qPrintable(row));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(at, 0));
+}
+
 MainWindow& MainWindowFixture::Open() {
     window_ = std::make_unique<MainWindow>();
     if (window_->Open(Root())) {

@@ -160,6 +160,8 @@ public:
         return Child<T>(window_.get(), name);
     }
     QStringList Rows() const { return ListedRows(*window_); }
+    // Makes the row that reads `row` the list's current one, as a click does.
+    void Select(const QString& row);
     // The section chooser's items, "Все разделы" first.
     QStringList ChooserItems() const;
     QString Text() const { return ShownText(*window_); }

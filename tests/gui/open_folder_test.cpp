@@ -25,13 +25,15 @@
 #include "MessageBoxes.h"
 #include "SlowFolders.h"
 #include "Startup.h"
+#include "archive_maker.h"
 #include "gui_support.h"
 
 using namespace Qt::StringLiterals;
+using varmelik::test_support::ArchiveKind;
 using varmelik::test_support::BoxRecorder;
 
-// Another database than the one the window started on: "Файл" → "Открыть папку…", a folder
-// dropped on the window, and the recent folders kept between runs.
+// Another database than the one the window started on: "Файл" → "Открыть папку…" and "Открыть
+// архив…", a folder or a file dropped on the window, and "Недавние", kept between runs.
 class OpenFolderTest final : public QObject, public varmelik::test_support::MainWindowFixture {
     Q_OBJECT
 
@@ -42,13 +44,28 @@ class OpenFolderTest final : public QObject, public varmelik::test_support::Main
         varmelik::test_support::WriteFile(folder + u"/files/Consoles/Beta.txt"_s, "beta codes\n");
         return folder;
     }
+    // The second database kept in an archive, `name` and the kind's extension beside the first:
+    // Consoles/Beta.txt, or files/Consoles/Beta.txt inside.
+    QString ArchivedDatabase(const QString& name, ArchiveKind kind, bool inFiles = false) {
+        QString path = dir_->filePath(
+            name + QLatin1StringView(varmelik::test_support::ArchiveExtension(kind)));
+        const std::string lead = inFiles ? "files/" : "";
+        varmelik::test_support::WriteArchive(varmelik::FileNameBytes(path).toStdString(), kind,
+                                             {{lead + "Consoles/Beta.txt", "beta codes\n"}});
+        return path;
+    }
+    void ChooseArchiveInDialog(const QString& archive) {
+        varmelik::SetNextOpenFileAnswer([archive](const QString&) { return archive; });
+        Find<QAction>("openArchiveAction")->trigger();
+        varmelik::SetNextOpenFileAnswer({});
+    }
     void ChooseInDialog(const QString& folder) {
         varmelik::SetNextFolderAnswer([folder] { return folder; });
         Find<QAction>("openFolderAction")->trigger();
         varmelik::SetNextFolderAnswer({});
     }
-    // "Недавние папки" as the user sees it opened: each folder's item (or "Пусто"), its text and
-    // whether it can be chosen.
+    // "Недавние" as the user sees it opened: each item (or "Пусто"), its text and whether it can
+    // be chosen.
     QList<QPair<QString, bool>> RecentItems() const {
         auto* menu = Find<QMenu>("recentMenu");
         emit menu->aboutToShow();
@@ -137,13 +154,107 @@ private slots:
 
     void droppedFolderOpens() {
         const QString other = OtherDatabase();
-        // A file is not a database.
-        QVERIFY(!Drop({QUrl::fromLocalFile(Root() + u"/Games/Alpha.txt"_s)}));
         QVERIFY(!Drop({QUrl::fromLocalFile(other), QUrl::fromLocalFile(Root())}));
+        QVERIFY(!Drop({QUrl::fromLocalFile(dir_->filePath(u"gone"_s))}));
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
 
         QVERIFY(Drop({QUrl::fromLocalFile(other)}));
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+    }
+
+    // A dropped file is taken as an archive: one opens, one that is none says so and the database
+    // stays.
+    void droppedFileIsOpenedAsAnArchive() {
+        {
+            const BoxRecorder boxes;
+            const QString file = Root() + u"/Games/Alpha.txt"_s;
+            QVERIFY(Drop({QUrl::fromLocalFile(file)}));
+            QCOMPARE(boxes.Boxes().size(), 1);
+            QCOMPARE(boxes.Boxes().front().text,
+                     u"Файл "_s + file + u" — не архив zip, 7z или tar."_s);
+            QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        }
+        const QString archive = ArchivedDatabase(u"dropped"_s, ArchiveKind::TarXz);
+        QVERIFY(Drop({QUrl::fromLocalFile(archive)}));
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(RecentItems().front(), (QPair<QString, bool>{archive, true}));
+    }
+
+    // "Открыть архив…" and its key ask for a file, showing the archives read and every file;
+    // cancelling changes nothing.
+    void archiveItemAndItsKeyAskForAnArchive() {
+        QStringList asked;
+        varmelik::SetNextOpenFileAnswer([&asked](const QString& filters) {
+            asked << filters;
+            return QString();
+        });
+        const QScopeGuard unset([] { varmelik::SetNextOpenFileAnswer({}); });
+        Find<QAction>("openArchiveAction")->trigger();
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        const QString offered =
+            u"Архивы (*.zip *.7z *.tar *.tar.gz *.tgz *.tar.xz *.txz *.tar.bz2 *.tbz2);;"
+            u"Все файлы (*)"_s;
+        QCOMPARE(asked, (QStringList{offered, offered}));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
+    }
+
+    // The archive chosen replaces the database as a folder would, and is remembered.
+    void chosenArchiveOpensFromTheItemAndItsKey() {
+        Find<QLineEdit>("searchBox")->setText(u"Beta"_s);
+        QTest::keyClick(Find<QLineEdit>("searchBox"), Qt::Key_Return);
+        const QString zip = ArchivedDatabase(u"codes"_s, ArchiveKind::Zip);
+        ChooseArchiveInDialog(zip);
+        QCOMPARE(ChooserItems(), (QStringList{u"Все разделы"_s, u"Consoles"_s}));
+        QCOMPARE(Find<QLineEdit>("searchBox")->text(), u"Beta"_s);
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(Text(), Welcome());
+        Find<QListView>("gameList")
+            ->setCurrentIndex(Find<QListView>("gameList")->model()->index(0, 0));
+        QCOMPARE(Text(), u"beta codes"_s);
+
+        // A 7z holding "files", by the key.
+        QString sevenZip = ArchivedDatabase(u"more"_s, ArchiveKind::SevenZip, true);
+        varmelik::SetNextOpenFileAnswer([sevenZip](const QString&) { return sevenZip; });
+        QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        varmelik::SetNextOpenFileAnswer({});
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QVERIFY(Find<QComboBox>("sectionChooser")->toolTip().startsWith(sevenZip));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{sevenZip, true}, {zip, true}}));
+        QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);
+    }
+
+    // A file that is no archive, from the dialog: said so, and the database stays.
+    void chosenFileThatIsNoArchiveKeepsTheDatabase() {
+        const BoxRecorder boxes;
+        const QString file = Root() + u"/Games/Alpha.txt"_s;
+        ChooseArchiveInDialog(file);
+        QCOMPARE(boxes.Boxes().size(), 1);
+        QCOMPARE(boxes.Boxes().front().text, u"Файл "_s + file + u" — не архив zip, 7z или tar."_s);
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{u"Пусто"_s, false}}));
+    }
+
+    // A remembered archive is a file: there, it opens again from "Недавние"; gone, it says so.
+    void recentArchiveIsThereUntilItHasGone() {
+        const QString archive = ArchivedDatabase(u"codes"_s, ArchiveKind::TarBz2);
+        const QString folder = OtherDatabase();
+        ChooseArchiveInDialog(archive);
+        ChooseInDialog(Root());
+        varmelik::RecentFolders::Add(varmelik::FileNameBytes(folder));
+        QCOMPARE(RecentItems(),
+                 (QList<QPair<QString, bool>>{{folder, true}, {Root(), true}, {archive, true}}));
+        auto* menu = Find<QMenu>("recentMenu");
+        QVERIFY(menu->actions().at(2)->icon().isNull());  // no warning
+        menu->actions().at(2)->trigger();
+        QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
+        QCOMPARE(RecentItems().front().first, archive);
+
+        QVERIFY(QFile::remove(archive));
+        varmelik::test_support::RemoveTree(folder);
+        RecentItems();
+        QCOMPARE(menu->actions().at(0)->toolTip(), u"Этого архива больше нет"_s);
+        QCOMPARE(menu->actions().at(1)->toolTip(), u"Этой папки больше нет"_s);
     }
 
     void textSearchPhraseIsNotMarkedInTheNextWelcome() {
@@ -182,7 +293,7 @@ private slots:
         QApplication::sendEvent(window_.get(), &drop);
         QCOMPARE(Rows(), QStringList{u"Odd.txt"_s});
         QCOMPARE(varmelik::RecentFolders::Load().front(), odd);
-        // Its item in "Недавние папки" is asked about by its bytes too: there, so enabled.
+        // Its item in "Недавние" is asked about by its bytes too: there, so enabled.
         QVERIFY(RecentItems().front().second);
 
         Open();
@@ -190,6 +301,19 @@ private slots:
         ChooseInDialog(QFile::decodeName(odd));
         QCOMPARE(boxes.Boxes().size(), 1);
         QVERIFY(boxes.Boxes().front().text.contains(u"UTF-8"_s));
+        QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
+        // An archive so named, chosen in the file dialog, likewise.
+        const QByteArray oddArchive = QFile::encodeName(dir_->path()) + "/\xC8\xE3\xF0\xFB.zip";
+        { std::ofstream(oddArchive.toStdString()) << "PK"; }
+        varmelik::SetNextOpenFileAnswer(
+            [&oddArchive](const QString&) { return QFile::decodeName(oddArchive); });
+        Find<QAction>("openArchiveAction")->trigger();
+        varmelik::SetNextOpenFileAnswer({});
+        QCOMPARE(boxes.Boxes().size(), 2);
+        QCOMPARE(boxes.Boxes().back().text,
+                 u"Невозможно открыть архив "_s + QFile::decodeName(oddArchive) +
+                     u": его имя записано не в UTF-8. Перетащите архив в окно или назовите его "
+                     u"в командной строке."_s);
         QCOMPARE(Rows(), (QStringList{u"Alpha.txt"_s, u"Beta Quest.txt"_s}));
         varmelik::test_support::RemoveTree(QFile::decodeName(odd));
     }

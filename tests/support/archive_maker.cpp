@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,9 @@ void WriteWithLibarchive(const std::string& path, ArchiveKind kind,
     struct archive* out = archive_write_new();
     ASSERT_NE(out, nullptr);
     switch (kind) {
+        case ArchiveKind::SevenZipNotSolid:
+        case ArchiveKind::ZipCp866:
+            FAIL() << "written by an archiver";
         case ArchiveKind::Zip:
         case ArchiveKind::Zip64:
             archive_write_set_format_zip(out);
@@ -103,14 +107,60 @@ void WriteWithLibarchive(const std::string& path, ArchiveKind kind,
     setlocale(LC_CTYPE, "C");
 }
 
+// Through the archiver's command: the files are put in a folder beside the archive first, their
+// names UTF-8 as the archiver's locale reads them.
+void WriteWithArchiver(const std::string& path, ArchiveKind kind,
+                       const std::vector<ArchivedFile>& files) {
+    namespace fs = std::filesystem;
+    const fs::path stage = fs::u8path(path + ".files");
+    fs::create_directories(stage);
+    std::string names;
+    for (const ArchivedFile& file : files) {
+        // As the user reads them: an archiver turns every name into UTF-16 or DOS 866.
+        const fs::path at = stage / fs::u8path(NameFromDisplay(DisplayName(file.name)));
+        if (file.name.ends_with('/')) {
+            fs::create_directories(at);
+            continue;
+        }
+        fs::create_directories(at.parent_path());
+        std::ofstream(at, std::ios::binary) << file.data;
+    }
+    for (const fs::directory_entry& top : fs::directory_iterator(stage)) {
+        names += " '" + top.path().filename().string() + "'";
+    }
+    const std::string command = kind == ArchiveKind::SevenZipNotSolid
+                                    ? "cd '" + stage.string() +
+                                          "' && LC_ALL=C.UTF-8 7zz a -bd -ms=off '" + path + "'" +
+                                          names + " >/dev/null"
+                                    : "cd '" + stage.string() +
+                                          "' && LC_ALL=C.UTF-8 bsdtar --format zip --options "
+                                          "zip:hdrcharset=CP866 -cf '" +
+                                          path + "'" + names;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::remove_all(stage);
+}
+
 }  // namespace
+
+bool CanWrite(ArchiveKind kind) {
+    switch (kind) {
+        case ArchiveKind::SevenZipNotSolid:
+            return std::system("7zz >/dev/null 2>&1") == 0;
+        case ArchiveKind::ZipCp866:
+            return std::system("bsdtar --version >/dev/null 2>&1") == 0;
+        default:
+            return true;
+    }
+}
 
 std::string_view ArchiveExtension(ArchiveKind kind) {
     switch (kind) {
         case ArchiveKind::Zip:
         case ArchiveKind::Zip64:
+        case ArchiveKind::ZipCp866:
             return ".zip";
         case ArchiveKind::SevenZip:
+        case ArchiveKind::SevenZipNotSolid:
             return ".7z";
         case ArchiveKind::Tar:
             return ".tar";
@@ -126,7 +176,9 @@ std::string_view ArchiveExtension(ArchiveKind kind) {
 
 void WriteArchive(const std::string& path, ArchiveKind kind, const std::vector<ArchivedFile>& files,
                   const ArchiveOptions& options) {
-    if (kind == ArchiveKind::Zip && options.password.empty()) {
+    if (kind == ArchiveKind::SevenZipNotSolid || kind == ArchiveKind::ZipCp866) {
+        WriteWithArchiver(path, kind, files);
+    } else if (kind == ArchiveKind::Zip && options.password.empty()) {
         WriteZip(path, files, options);
     } else {
         WriteWithLibarchive(path, kind, files, options);

@@ -6,8 +6,23 @@
 
 namespace varmelik::test_support {
 
-// The kinds of archive the tests make, each with the libraries' own writers.
-enum class ArchiveKind { Zip, Zip64, SevenZip, Tar, TarGz, TarXz, TarBz2 };
+// The kinds of archive the tests make, each with the libraries' own writers, and two that only
+// the archivers make: a 7z of one block per file (7zz -ms=off) and a zip whose names are in DOS
+// 866, as an old Russian archiver wrote them (bsdtar's zip:hdrcharset=CP866).
+enum class ArchiveKind {
+    Zip,
+    Zip64,
+    SevenZip,
+    Tar,
+    TarGz,
+    TarXz,
+    TarBz2,
+    SevenZipNotSolid,
+    ZipCp866
+};
+
+// Whether the archiver a kind needs is on this machine (always, for the libraries' kinds).
+bool CanWrite(ArchiveKind kind);
 
 // The file extension of a kind, with its dot (".tar.gz").
 std::string_view ArchiveExtension(ArchiveKind kind);
