@@ -14,9 +14,10 @@ runs=${1:-9}
 "$repo/tools/install-packages" cmake make g++-mingw-w64-x86-64-posix googletest wine wine64
 
 gtest_prefix=$(mingw_gtest)
+libraries=$(mingw_libraries)
 cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DVARMELIK_BUILD_GUI=OFF -DVARMELIK_BUILD_BENCHMARKS=ON -DVARMELIK_BUILD_TESTS=ON \
-    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix;$libraries" >/dev/null
 cmake --build "$build" --target windows_listing_clock --parallel "$jobs" >/dev/null
 fresh_wine_prefix "$builds/mingw-bench-wine" >/dev/null
 mkdir -p "$build/data"

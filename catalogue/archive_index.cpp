@@ -466,7 +466,7 @@ private:
 
 bool ReadHead(const std::string& path, std::string& head) {
 #ifdef _WIN32
-    std::ifstream file(ExtendedPath(path), std::ios::binary);
+    std::ifstream file(ExtendedPath(path).c_str(), std::ios::binary);
 #else
     std::ifstream file(path, std::ios::binary);
 #endif

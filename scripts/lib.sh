@@ -23,7 +23,14 @@
 #   qt_for_windows           prints the prefix of Qt for Windows, building it the first time
 #   mingw_gtest              prints the prefix of GoogleTest for Windows, building it once
 #   mingw_expat              prints the prefix of expat for Windows, building it once
-#   add_deb_src              a deb-src entry for the system's archive, so apt-get source works
+#   mingw_archive_libs       prints the prefixes of the archive libraries for Windows, ;-separated,
+#                            building them once
+#   mingw_libraries          prints the prefixes of every library the catalogue links on Windows
+#   mingw_cache NAME PACKAGE LINE...  names the cache a library for Windows is built into once
+#   debian_source PACKAGE    unpacks Debian's source package into the cache's work folder
+#   mingw_cmake_install SOURCE OPTION...  builds a CMake project for Windows into the cache
+#   mingw_cache_done LICENSE...  keeps the license texts in the cache and marks it built
+#   add_deb_src              deb-src entries for the system's archives, so apt-get source works
 #   configure_windows_build FOLDER QT GTEST  the Windows build the program and its tests share
 
 # shellcheck disable=SC2034  # repo, jobs, triple and processor are for the sourcing scripts
@@ -149,35 +156,110 @@ mingw_gtest() { "$repo/scripts/windows-gtest.sh" "${VARMELIK_BUILD_DIR:-$repo/bu
 
 mingw_expat() { "$repo/scripts/windows-expat.sh"; }
 
+mingw_archive_libs() { "$repo/scripts/windows-archive-libs.sh"; }
+
+# Expat's and the archive libraries' prefixes, ;-separated, for -DCMAKE_FIND_ROOT_PATH.
+mingw_libraries() {
+    local expat archive
+    expat=$(mingw_expat) || die "expat for Windows could not be built"
+    archive=$(mingw_archive_libs) || die "the archive libraries for Windows could not be built"
+    echo "$expat;$archive"
+}
+
+# mingw_cache NAME PACKAGE LINE...: the cache a static library for Windows is built into once,
+# beside Qt's, from Debian's source of the library the Linux build uses (the installed PACKAGE,
+# whose upstream version is VERSION). Sets cache (VARMELIK_NAME_CACHE, or
+# /var/cache/varmelik/NAME-VERSION-mingw-HASH, HASH over the version, the compiler and the LINEs,
+# which are the build's options), cache_work and cache_done; true if it was built before.
+mingw_cache() {
+    local name=$1 package=$2 version compiler hash override
+    shift 2
+    cache_start=$SECONDS
+    version=$(dpkg-query -W -f='${source:Upstream-Version}' "$package")
+    compiler=$("$triple-gcc-posix" -dumpfullversion 2>/dev/null || "$triple-gcc-posix" -dumpversion)
+    cache_lines=("$version" "gcc $compiler" "$@")
+    hash=$(printf '%s\n' "${cache_lines[@]}" | sha256sum | cut -c1-10)
+    override=VARMELIK_${name^^}_CACHE
+    cache=$(realpath -m "${!override:-/var/cache/varmelik/$name-$version-mingw-$hash}")
+    cache_work=$cache.work
+    # Written last, so an interrupted build is never taken for a finished one.
+    cache_done=$cache/varmelik-$name-build.done
+    if [[ -f $cache_done ]]; then
+        step "$name $version for Windows: $cache (built before)"
+        return 0
+    fi
+    step "$name $version for Windows: building into $cache"
+    return 1
+}
+
+# debian_source PACKAGE: unpacks the newest of Debian's source package PACKAGE, with Debian's
+# patches, in a fresh $cache_work, and prints the folder it made. Our deb-src entries are brought
+# up to date first, so they name the security archive if the system has it.
+debian_source() {
+    rm -rf "$cache_work"
+    mkdir -p "$cache_work"
+    if compgen -G "$deb_src_list.*" >/dev/null ||
+        ! apt-get source --print-uris --only-source "$1" >/dev/null 2>&1; then
+        add_deb_src >&2
+    fi
+    (cd "$cache_work" && apt-get source --only-source "$1") >&2
+    find "$cache_work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" -print -quit
+}
+
+# mingw_cmake_install SOURCE OPTION...: configures the CMake project in SOURCE for Windows in the
+# work folder, builds it and installs it into the cache.
+mingw_cmake_install() {
+    local src=$1
+    shift
+    cmake -S "$src" -B "$cache_work/build" --toolchain "$repo/cmake/mingw-w64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$cache" "$@"
+    cmake --build "$cache_work/build" --parallel "$jobs"
+    cmake --install "$cache_work/build"
+}
+
+# mingw_cache_done LICENSE...: the license texts go into the cache's licenses/ (each Windows
+# package ships them), the done file is written, the work folder goes.
+mingw_cache_done() {
+    mkdir -p "$cache/licenses"
+    cp "$@" "$cache/licenses/"
+    printf '%s\n' "${cache_lines[@]}" >"$cache_done"
+    rm -rf "$cache_work"
+    echo "Built in $((SECONDS - cache_start)) s"
+}
+
 # configure_windows_build FOLDER QT_PREFIX GTEST_PREFIX: the Release build of the whole tree for
 # Windows, tests and start-up probes included, that the program and the Windows tests share. The
-# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process. Expat is
-# linked in statically (mingw_expat).
+# shared MinGW runtime, as Qt's DLLs use it: one copy of libstdc++ in the process. Expat and the
+# archive libraries are linked in statically (mingw_libraries).
 configure_windows_build() {
-    local expat
-    expat=$(mingw_expat) || die "expat for Windows could not be built"
+    local libraries
+    libraries=$(mingw_libraries)
     cmake -S "$repo" -B "$1" -G Ninja --toolchain "$repo/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVARMELIK_MINGW_STATIC_RUNTIME=OFF -DVARMELIK_WERROR=ON \
         -DVARMELIK_BUILD_TESTS=ON -DVARMELIK_BUILD_BENCHMARKS=ON \
-        -DCMAKE_FIND_ROOT_PATH="$2;$3;$expat" \
+        -DCMAKE_FIND_ROOT_PATH="$2;$3;$libraries" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 }
 
-# Makes apt-get source work: a deb-src entry for the archive, suite and key of the first
-# binary entry the system has (apt refuses one source with two different keys).
+# Makes apt-get source work: deb-src entries for the archives, suites and keys of the system's
+# binary entries, security fixes included (apt refuses one source with two different keys, so each
+# keeps its entry's). Left alone, and no update made, when they are already so.
+deb_src_list=/etc/apt/sources.list.d/varmelik-deb-src
 add_deb_src() {
-    local as_root="" list=/etc/apt/sources.list.d/varmelik-deb-src
+    local as_root="" list entries
     [[ $(id -u) -eq 0 ]] || as_root=sudo
     if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-        # The first stanza, its Types made deb-src.
-        awk 'NF == 0 { exit } /^Types:/ { print "Types: deb-src"; next } { print }' \
-            /etc/apt/sources.list.d/debian.sources | $as_root tee "$list.sources" >/dev/null
-        echo "Added $list.sources:"
-        cat "$list.sources"
+        list=$deb_src_list.sources
+        # Every stanza, its Types made deb-src.
+        entries=$(awk '/^Types:/ { print "Types: deb-src"; next } { print }' \
+            /etc/apt/sources.list.d/debian.sources)
     else
-        grep -m 1 '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            $as_root tee "$list.list" >/dev/null
-        echo "Added $list.list: $(cat "$list.list")"
+        list=$deb_src_list.list
+        entries=$(grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /')
     fi
+    [[ -f $list && $(cat "$list") == "$entries" ]] && return 0
+    printf '%s\n' "$entries" | $as_root tee "$list" >/dev/null
+    echo "Wrote $list:"
+    cat "$list"
     $as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
 }

@@ -111,10 +111,19 @@ find "$app_dir" -name '*.dll' -exec "$triple-strip" --strip-unneeded {} +
 cp -r "$repo/sample/files" "$app_dir/files"
 
 licenses=$app_dir/licenses
-mkdir -p "$licenses/Qt" "$licenses/MinGW-w64" "$licenses/expat"
+mkdir -p "$licenses/Qt" "$licenses/MinGW-w64" "$licenses/zlib"
 cp -r "$qt_cache/licenses/." "$licenses/Qt/"
-# Linked into the program (scripts/windows-expat.sh).
-cp "$(mingw_expat)/licenses/COPYING" "$licenses/expat/COPYING.txt"
+# Linked into the program (scripts/windows-expat.sh, scripts/windows-archive-libs.sh): each
+# cache's texts under the name its done file gives (varmelik-NAME-build.done).
+IFS=';' read -ra linked <<<"$(mingw_libraries)"
+for prefix in "${linked[@]}"; do
+    name=$(basename "$prefix"/varmelik-*-build.done)
+    name=${name#varmelik-}
+    name=${name%-build.done}
+    mkdir -p "$licenses/$name"
+    for text in "$prefix"/licenses/*; do cp "$text" "$licenses/$name/$(basename "$text").txt"; done
+done
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$licenses/zlib/copyright.txt"
 cp /usr/share/doc/qt6-translations-l10n/copyright "$licenses/Qt/qttranslations-copyright.txt"
 # libgcc and libstdc++ (GPL 3 with the GCC Runtime Library Exception, quoted in the first file),
 # winpthreads (in the second).

@@ -18,13 +18,13 @@ fresh_wine_prefix "$builds/mingw-wine"
 
 step "GoogleTest for MinGW"
 gtest_prefix=$(mingw_gtest)
-step "expat for MinGW"
-expat_prefix=$(mingw_expat)
+step "expat and the archive libraries for MinGW"
+libraries=$(mingw_libraries)
 
 step "catalogue and catalogue_tests ($build)"
 cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DVARMELIK_BUILD_GUI=OFF -DVARMELIK_BUILD_BENCHMARKS=OFF -DVARMELIK_BUILD_TESTS=ON \
-    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix;$expat_prefix"
+    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix;$libraries"
 cmake --build "$build" --parallel "$jobs"
 tests_exe=$build/tests/catalogue_tests.exe
 # The .exe must not need MinGW's runtime DLLs beside it.

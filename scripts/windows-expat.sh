@@ -18,7 +18,6 @@ exec 3>&1 1>&2
 "$repo/tools/install-packages" cmake make dpkg-dev g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 libexpat1-dev
 
-expat_version=$(dpkg-query -W -f='${source:Upstream-Version}' libexpat1-dev)
 expat_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DEXPAT_SHARED_LIBS=OFF
@@ -28,40 +27,15 @@ expat_options=(
     -DEXPAT_BUILD_DOCS=OFF
     -DEXPAT_BUILD_PKGCONFIG=OFF
 )
-compiler_version=$("$triple-gcc-posix" -dumpfullversion 2>/dev/null || "$triple-gcc-posix" -dumpversion)
-options_hash=$(printf '%s\n' "$expat_version" "gcc $compiler_version" "${expat_options[@]}" \
-    "XML_DTD 1" | sha256sum | cut -c1-10)
-expat_cache=$(realpath -m \
-    "${VARMELIK_EXPAT_CACHE:-/var/cache/varmelik/expat-$expat_version-mingw-$options_hash}")
-# Written last, so an interrupted build is never taken for a finished one.
-expat_done=$expat_cache/varmelik-expat-build.done
-
-if [[ -f $expat_done ]]; then
-    step "expat $expat_version for Windows: $expat_cache (built before)"
-else
-    step "expat $expat_version for Windows: building into $expat_cache"
-    work=$expat_cache.work
-    rm -rf "$work"
-    mkdir -p "$work"
-    if ! apt-get source --print-uris --only-source expat >/dev/null 2>&1; then
-        add_deb_src
-    fi
-    (cd "$work" && apt-get source --only-source expat)
-    src=$work/expat-$expat_version/expat
-    [[ -f $src/CMakeLists.txt ]] || die "apt-get source expat made no expat-$expat_version folder"
+if ! mingw_cache expat libexpat1-dev "${expat_options[@]}" "XML_DTD 1"; then
+    src=$(debian_source expat)/expat
+    [[ -f $src/CMakeLists.txt ]] || die "apt-get source expat made no expat folder"
     # Debian builds with autotools, whose header defines XML_DTD as 1, and one of its security
     # fixes tests "XML_DTD == 1"; CMake's header defines it empty.
     sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat_config.h.cmake"
-    cmake -S "$src" -B "$work/build" --toolchain "$repo/cmake/mingw-w64.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$expat_cache" "${expat_options[@]}"
-    cmake --build "$work/build" --parallel "$jobs"
-    cmake --install "$work/build"
-    mkdir -p "$expat_cache/licenses"
-    cp "$src/COPYING" "$expat_cache/licenses/COPYING"
-    [[ -f $expat_cache/lib/libexpat.a ]] || die "no libexpat.a in $expat_cache/lib"
-    printf '%s\n' "expat $expat_version" "gcc $compiler_version" "${expat_options[@]}" \
-        >"$expat_done"
-    rm -rf "$work"
+    mingw_cmake_install "$src" "${expat_options[@]}"
+    [[ -f $cache/lib/libexpat.a ]] || die "no libexpat.a in $cache/lib"
+    mingw_cache_done "$src/COPYING"
 fi
 
-echo "$expat_cache" >&3
+echo "$cache" >&3
