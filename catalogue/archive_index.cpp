@@ -128,6 +128,11 @@ public:
             archive_read_support_filter_bzip2(archive_);
             archive_read_support_format_7zip(archive_);
             archive_read_support_format_tar(archive_);
+#ifdef _WIN32
+            // Otherwise a tar's names are turned from the OEM into the ANSI code page once the
+            // locale is set: they are kept as the header's bytes.
+            archive_read_set_format_option(archive_, "tar", "compat-2x", "1");
+#endif
             // A zip whose central directory is gone is read by its local headers.
             archive_read_support_format_zip_streamable(archive_);
         }
@@ -176,21 +181,25 @@ public:
     // The entry's name as its header's bytes; a 7z's, kept in UTF-16, as UTF-8. A name the
     // locale cannot spell comes with a warning and its bytes, which are what is wanted.
     std::optional<std::string> Name() const {
-        const char* name = nullptr;
 #ifdef _WIN32
-        // Windows' libarchive keeps a 7z's names wide and spells them in the ANSI code page.
-        if (archive_format(archive_) == ARCHIVE_FORMAT_7ZIP) {
-            name = archive_entry_pathname_utf8(entry_);
-        }
+        // Windows' libarchive spells a 7z's names (UTF-16) and a pax header's UTF-8 ones through
+        // the ANSI code page, which loses what it cannot spell: they are taken wide instead.
+        const char* name = archive_format(archive_) == ARCHIVE_FORMAT_7ZIP
+                               ? nullptr
+                               : archive_entry_pathname(entry_);
         if (name == nullptr) {
-            name = archive_entry_pathname(entry_);
+            const wchar_t* wide = archive_entry_pathname_w(entry_);
+            if (wide == nullptr) {
+                return std::nullopt;
+            }
+            return Utf8Path(wide);
         }
 #else
-        name = archive_entry_pathname(entry_);
-#endif
+        const char* name = archive_entry_pathname(entry_);
         if (name == nullptr) {
             return std::nullopt;
         }
+#endif
         return std::string(name);
     }
     bool IsFolder() const {
