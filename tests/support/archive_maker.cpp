@@ -13,6 +13,9 @@
 #include <iterator>
 
 #include "text_encoding.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 
 namespace varmelik::test_support {
 namespace {
@@ -85,8 +88,14 @@ void WriteWithLibarchive(const std::string& path, ArchiveKind kind,
         if (kind == ArchiveKind::SevenZip) {
             // 7z keeps names in UTF-16: a name in another encoding goes in as the user reads it,
             // as an archiver on a Russian Windows would put it.
+#ifdef _WIN32
+            // Windows' libarchive writes a 7z's names from their wide form.
+            archive_entry_copy_pathname_w(
+                entry, WidePath(NameFromDisplay(DisplayName(file.name))).c_str());
+#else
             archive_entry_update_pathname_utf8(entry,
                                                NameFromDisplay(DisplayName(file.name)).c_str());
+#endif
         } else {
             archive_entry_copy_pathname(entry, file.name.c_str());
         }
