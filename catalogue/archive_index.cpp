@@ -542,7 +542,7 @@ ArchiveIndex::Opened ArchiveIndex::Open(const std::string& path) {
                 }
                 RawEntry entry;
                 entry.name = CleanName(name, entry.folder);
-                entries.push_back(std::move(entry));
+                entries.push_back(entry);
                 zipIndices.push_back(static_cast<uint64_t>(i));
             }
             index->randomAccess_ = true;

@@ -174,7 +174,7 @@ std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string l
         damage = opening->failure;
     }
     std::unique_ptr<OpenDatabase> database =
-        MakeDatabase(std::move(root), std::move(label), std::move(archive));
+        MakeDatabase(std::move(root), std::move(label), archive);
     const std::optional<Listing> listing = ListGuarded(*database, search_->FirstQuery());
     if (listing && listing->failure) {
         return listing->failure;
@@ -210,10 +210,10 @@ bool MainWindow::TextSearchRunning() const {
 }
 
 std::unique_ptr<OpenDatabase> MainWindow::MakeDatabase(
-    std::string root, std::string label, std::shared_ptr<const ArchiveIndex> archive) {
+    std::string root, std::string label, const std::shared_ptr<const ArchiveIndex>& archive) {
     return std::make_unique<OpenDatabase>(
         std::move(root), std::move(label),
-        [this](const QString& text) { reader_->ShowStatus(text); }, std::move(archive));
+        [this](const QString& text) { reader_->ShowStatus(text); }, archive);
 }
 
 void MainWindow::TellOfDamage(const std::optional<CatalogueFailure>& damage) {
@@ -278,8 +278,7 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     } else if (!probe->opened) {
         failure = CatalogueFailure{CatalogueFailure::Kind::RootUnreadable, found.root};
     }
-    std::unique_ptr<OpenDatabase> database =
-        MakeDatabase(found.root, found.label, std::move(archive));
+    std::unique_ptr<OpenDatabase> database = MakeDatabase(found.root, found.label, archive);
     std::optional<Listing> listing;
     if (!failure) {
         listing = ListGuarded(*database, search_->FirstQuery());

@@ -103,7 +103,7 @@ private:
     // Words a failure of the catalogue for the user; a database that has gone is lost.
     void Report(const CatalogueFailure& failure);
     std::unique_ptr<OpenDatabase> MakeDatabase(std::string root, std::string label,
-                                               std::shared_ptr<const ArchiveIndex> archive);
+                                               const std::shared_ptr<const ArchiveIndex>& archive);
     // Says that the archive just opened is damaged, when it is.
     void TellOfDamage(const std::optional<CatalogueFailure>& damage);
     // `database`'s listing for `query`; none when the catalogue threw, which has been reported.

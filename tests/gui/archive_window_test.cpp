@@ -29,7 +29,7 @@ class ArchiveWindowTest final : public QObject, public varmelik::test_support::M
     // The archive `name` beside the window's database, of these files.
     QString Archive(const QString& name, ArchiveKind kind,
                     const std::vector<varmelik::test_support::ArchivedFile>& files) {
-        const QString path = dir_->filePath(name);
+        QString path = dir_->filePath(name);
         varmelik::test_support::WriteArchive(path.toStdString(), kind, files);
         return path;
     }
