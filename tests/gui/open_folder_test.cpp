@@ -219,7 +219,9 @@ private slots:
         QTest::keySequence(window_.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
         varmelik::SetNextOpenFileAnswer({});
         QCOMPARE(Rows(), QStringList{u"Beta.txt"_s});
-        QVERIFY(Find<QComboBox>("sectionChooser")->toolTip().startsWith(sevenZip));
+        QVERIFY(Find<QComboBox>("sectionChooser")
+                    ->toolTip()
+                    .startsWith(QDir::toNativeSeparators(sevenZip)));
         QCOMPARE(RecentItems(), (QList<QPair<QString, bool>>{{sevenZip, true}, {zip, true}}));
         QCOMPARE(varmelik::test_support::VisibleTopLevels(), 1);
     }
