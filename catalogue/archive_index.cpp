@@ -788,8 +788,9 @@ void ArchiveIndex::ReadEach(std::span<const std::pair<std::string_view, std::str
             }
         };
         {
-            std::vector<std::jthread> pool;
+            // Declared before the pool, so the helpers are joined before it goes.
             std::atomic<size_t> nextWorker{1};
+            std::vector<std::jthread> pool;
             const auto helpers = static_cast<unsigned>(
                 std::min<size_t>(std::max(1u, threads), std::max<size_t>(entries.size(), 1)) - 1);
             StartWorkers(pool, helpers, [&work, &nextWorker] { work(nextWorker++); });

@@ -62,8 +62,9 @@ public:
         };
         {
             // Worker 0 is this thread; the helpers are joined at the end of the block.
-            std::vector<std::jthread> pool;
+            // Declared before the pool, so the helpers are joined before it goes.
             std::atomic<size_t> nextWorker{1};
+            std::vector<std::jthread> pool;
             StartWorkers(pool, static_cast<unsigned>(threads - 1),
                          [&work, &nextWorker] { work(nextWorker++); });
             work(0);
