@@ -167,9 +167,7 @@ bool Occurs(std::string_view needle, std::string_view haystack) {
 }
 
 Catalogue::Catalogue(std::string root)
-    : root_(std::move(root)),
-      entryPaths_(kInitialSlots),
-      listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
+    : root_(std::move(root)), entryPaths_(kInitialSlots), listingThreads_(CoresAvailable()) {}
 
 void Catalogue::SetListingThreads(unsigned threads) {
     listingThreads_ = std::max(1u, threads);

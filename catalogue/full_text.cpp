@@ -39,7 +39,7 @@ public:
         }
         int threads = options.threads;
         if (threads <= 0) {
-            threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+            threads = static_cast<int>(CoresAvailable());
         }
         threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), entries.size()));
         // Room for two spans of the longest match, so a long phrase still moves through a file.
