@@ -10,6 +10,8 @@
 
 namespace varmelik {
 
+class PathTable;
+
 // Search inside every listed game's text.
 //
 // A phrase is matched in the text the user sees: each entry decoded as UTF-8 or Windows-1251
@@ -66,6 +68,12 @@ struct FullTextOptions {
 // section, separator and name, as PathTable's slots give them. Blocks until every
 // entry is scanned or the search is cancelled, so call it off the interface thread.
 FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options = {});
+// The same for the first `count` slots of a listing's path table (the listing's rows): each path
+// is made only when its entry is reached, on the thread that reads it. The table must not change
+// while the search runs.
+FullTextResult FindTextInEntries(const std::string& root, const PathTable& entries, size_t count,
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options = {});
 

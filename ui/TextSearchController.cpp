@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 #include "ErrorReport.h"
@@ -15,9 +16,9 @@ TextSearchController::TextSearchController(std::string root, StatusLine status, 
       status_(std::move(status)),
       searcher_(std::move(searcher)) {
     if (!searcher_) {
-        searcher_ = [](const std::string& folder, const std::vector<std::string>& paths,
+        searcher_ = [](const std::string& folder, const PathTable& listing, size_t count,
                        const std::string& phrase, FullTextControl& control) {
-            return FindTextInEntries(folder, paths, phrase, control);
+            return FindTextInEntries(folder, listing, count, phrase, control);
         };
     }
     progress_.setSingleShot(true);
@@ -33,29 +34,25 @@ TextSearchController::~TextSearchController() {
 
 void TextSearchController::Start(const PathTable& listing, int count, const QString& phrase) {
     Cancel();
-    // The worker keeps the only copy of the paths; the names stay in the table's shared blocks.
+    // The worker has a copy of the table, sharing its blocks of names, and makes each path as it
+    // reaches it: no path is copied here.
     listing_ = listing;
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        paths.push_back(listing_[static_cast<size_t>(i)]);
-    }
     status_(QString());
     control_ = std::make_shared<FullTextControl>();
     watcher_ = new QFutureWatcher<Outcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &TextSearchController::Finish);
-    watcher_->setFuture(
-        QtConcurrent::run([searcher = searcher_, root = root_, paths = std::move(paths),
-                           phrase = phrase.toStdString(), control = control_] {
-            // Nothing may escape a worker: what it throws travels back as a value.
-            Outcome outcome;
-            try {
-                outcome.result = searcher(root, paths, phrase, *control);
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            return outcome;
-        }));
+    watcher_->setFuture(QtConcurrent::run([searcher = searcher_, root = root_, listing = listing_,
+                                           count = static_cast<size_t>(std::max(count, 0)),
+                                           phrase = phrase.toStdString(), control = control_] {
+        // Nothing may escape a worker: what it throws travels back as a value.
+        Outcome outcome;
+        try {
+            outcome.result = searcher(root, listing, count, phrase, *control);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    }));
     // Progress shows only when the search takes long enough to be noticed.
     progress_.start(200);
 }
