@@ -72,7 +72,9 @@ public:
         }
         int threads = options.threads;
         if (threads <= 0) {
-            threads = static_cast<int>(CoresAvailable());
+            // Two more than cores: a reader waits now and then (opening a file, faulting its
+            // buffer in), and on two cores one thread a core left them idle a tenth of the time.
+            threads = static_cast<int>(CoresAvailable()) + 2;
         }
         threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), entries.Size()));
         // Room for two spans of the longest match, so a long phrase still moves through a file.

@@ -57,7 +57,8 @@ struct FullTextResult {
 };
 
 struct FullTextOptions {
-    // Threads scanning, the calling one included; 0 takes one per core it may run on.
+    // Threads scanning, the calling one included; 0 takes one per core it may run on, and two
+    // more.
     int threads = 0;
     // Each thread reads a text whole into a buffer of this size; a larger text is read in steps
     // of it, so memory stays at one buffer per thread whatever the entries' sizes.
