@@ -1,11 +1,9 @@
 // Lists a database as the program does, then searches every listed text for a phrase and prints
-// how many entries hold it; run whole under a timer against grep by bench/run-all.sh.
+// how many entries hold it; run whole under a timer against grep and ripgrep by bench/run-all.sh.
 //   find_text_probe ROOT PHRASE     search, print "FOUND UNREADABLE"
 //   find_text_probe ROOT --list     list only, print the number of entries (the memory floor)
 #include <cstdio>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "catalogue.h"
 #include "full_text.h"
@@ -19,19 +17,15 @@ int main(int argc, char** argv) {
     if (catalogue.List({}).failure) {
         return 1;
     }
-    // The paths as the window hands them to the search.
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<size_t>(catalogue.EntryCount()));
-    for (int i = 0; i < catalogue.EntryCount(); ++i) {
-        entries.push_back(catalogue.EntryPaths()[static_cast<size_t>(i)]);
-    }
     if (std::string_view(argv[2]) == "--list") {
-        std::printf("%zu\n", entries.size());
+        std::printf("%d\n", catalogue.EntryCount());
         return 0;
     }
+    // The listing's path table, as the window hands it to the search.
     varmelik::FullTextControl control;
     const varmelik::FullTextResult result =
-        varmelik::FindTextInEntries(argv[1], entries, argv[2], control);
+        varmelik::FindTextInEntries(argv[1], catalogue.EntryPaths(),
+                                    static_cast<size_t>(catalogue.EntryCount()), argv[2], control);
     std::printf("%zu %d\n", result.matches.size(), result.unreadable);
     return 0;
 }

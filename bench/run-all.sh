@@ -299,10 +299,13 @@ ascii_us=$(median_of $ascii_runs)
 grep_us=$(median_of $grep_runs)
 # shellcheck disable=SC2086
 cyrillic_us=$(median_of $cyrillic_runs)
-compare_line() {  # label, figure us, floor us, bar
+compare_line() {  # label, figure us, floor us, bar ("" for a reference line)
     ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')
-    verdict=$(awk -v r="$ratio" -v bar="$4" 'BEGIN { print (r <= bar) ? "ok" : "ABOVE BAR" }')
-    [ "$verdict" = ok ] || status=1
+    verdict="(reference)"
+    if [ -n "$4" ]; then
+        verdict=$(awk -v r="$ratio" -v bar="$4" 'BEGIN { print (r <= bar) ? "ok" : "ABOVE BAR" }')
+        [ "$verdict" = ok ] || status=1
+    fi
     awk -v l="$1" -v a="$2" -v b="$3" -v r="$ratio" -v bar="$4" -v v="$verdict" \
         'BEGIN { printf "%-40s %10.1f %10.1f %8s %5s %s\n", l, a / 1000, b / 1000, r, bar, v }'
 }
@@ -310,6 +313,52 @@ printf '\n%-40s %10s %10s %8s %5s\n' "full-text search, 100,000 entries" "progra
     "ratio" "bar"
 compare_line "ASCII phrase, vs grep -rliF" "$ascii_us" "$grep_us" 1.0
 compare_line "Cyrillic phrase, vs the ASCII phrase" "$cyrillic_us" "$ascii_us" 2.0
+
+# The same search over 28,000 real-shaped entries in one section (about 140 MB) against ripgrep,
+# whole processes, warm cache: on every core this process may use, and both held to two cores
+# (taskset), where only the work done counts. The four alternate, 11 runs each, and their medians
+# are compared; both must find the same games.
+one="$build/bench/data/real-1x28000"
+if [ ! -e "$one/files.complete" ]; then
+    rm -rf "$one"
+    mkdir -p "$one"
+    # One large entry; the section takes the generator's second name, "Android (English)":
+    # English texts, where the phrase is found.
+    "$build/tests/varmelik-make-database" --real "$one/files" 1 28000 1 1 &&
+        touch "$one/files.complete" || status=1
+fi
+if command -v rg >/dev/null && command -v taskset >/dev/null; then
+    # The first two cores this process may use, as "0,1".
+    two=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+        awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }' | head -n 2 |
+        paste -sd, -)
+    one_run() {  # id, command...: appends the microseconds the command took to $work/<id>
+        id=$1
+        shift
+        start=$(date +%s%N)
+        (cd "$one" && "$@" >/dev/null 2>&1)
+        echo $((($(date +%s%N) - start) / 1000)) >>"$work/$id"
+    }
+    found=$(cd "$one" && "$probe" files "$ascii")
+    rg_found=$(cd "$one" && rg -l -i -F "$ascii" files | wc -l)
+    for _ in $(seq 11); do
+        one_run one-ours "$probe" files "$ascii"
+        one_run one-rg rg -l -i -F "$ascii" files
+        one_run one-ours-2 taskset -c "$two" "$probe" files "$ascii"
+        one_run one-rg-2 taskset -c "$two" rg -l -i -F "$ascii" files
+    done
+    printf '\n%-40s %10s %10s %8s %5s\n' "full-text search, 28,000 in one section" \
+        "program ms" "rg ms" "ratio" "bar"
+    compare_line "$(nproc) cores, vs rg -l -i -F" "$(median one-ours)" "$(median one-rg)" 1.0
+    compare_line "2 cores ($two), vs the same" "$(median one-ours-2)" "$(median one-rg-2)" ""
+    if [ "${found% *}" != "$rg_found" ]; then
+        echo "the program found ${found% *} games, rg $rg_found: not the same search" >&2
+        status=1
+    fi
+else
+    echo "no rg or taskset (tools/dev bench installs ripgrep): the search against rg is left out" >&2
+    status=1
+fi
 
 # Peak memory of the same probe while it searches, against listing only.
 probe_kib() {

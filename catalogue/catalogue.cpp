@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -24,6 +26,119 @@ namespace {
 // saves.
 constexpr size_t kParallelFromSections = 3;
 constexpr size_t kParallelFromNames = 1000;
+// A large section's names are matched and sorted in blocks of this many as they are read.
+constexpr size_t kNamesPerBlock = 1000;
+
+// Names of one folder as read, in one buffer.
+class FolderNames {
+public:
+    void Add(std::string_view name) {
+        bytes_.append(name);
+        ends_.push_back(bytes_.size());
+    }
+    // Forgets the names, keeping the room they took for the next ones.
+    void Clear() {
+        bytes_.clear();
+        ends_.clear();
+    }
+    size_t Size() const { return ends_.size(); }
+    size_t Bytes() const { return bytes_.size(); }
+    std::string_view Name(size_t i) const {
+        const size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+};
+
+// Helpers that take independent tasks as they are handed out, while the thread handing them out
+// goes on with its own work; that thread works through what is left in Finish(). The helpers are
+// joined when the crew goes, so whatever the tasks use must outlive it.
+class Crew {
+public:
+    explicit Crew(unsigned helpers) : helpers_(helpers) {}
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+    ~Crew() {
+        {
+            const std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        handedOut_.notify_all();
+    }
+
+    // Starts the helpers, once: threads take long to start, so before the work is known.
+    void Start() {
+        if (!started_) {
+            started_ = true;
+            StartWorkers(pool_, helpers_, [this] {
+                while (RunOne(true)) {
+                }
+            });
+        }
+    }
+    void Add(std::function<void()> task) {
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        handedOut_.notify_one();
+    }
+    // Runs the tasks not taken yet, waits for those running and rethrows what one threw.
+    void Finish() {
+        while (RunOne(false)) {
+        }
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [this] { return running_ == 0; });
+        if (failure_) {
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        }
+    }
+
+private:
+    // Takes the next task and runs it; a helper waits for one (false once the crew goes).
+    bool RunOne(bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) {
+            handedOut_.wait(lock, [this] { return closing_ || !tasks_.empty(); });
+        }
+        if (closing_ || tasks_.empty()) {
+            return false;
+        }
+        const std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        ++running_;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            task();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure && !failure_) {
+            failure_ = failure;
+        }
+        if (--running_ == 0) {
+            ended_.notify_all();
+        }
+        return true;
+    }
+
+    unsigned helpers_;
+    bool started_ = false;
+    std::mutex mutex_;
+    std::condition_variable handedOut_;
+    std::condition_variable ended_;
+    std::deque<std::function<void()>> tasks_;  // guarded by `mutex_`, as are the three below
+    size_t running_ = 0;
+    bool closing_ = false;
+    std::exception_ptr failure_;
+    // Last, so the helpers are joined before anything they use goes away.
+    std::vector<std::jthread> pool_;
+};
 
 // Names of one or two characters are never sections or entries; this also drops "." and "..".
 bool LongEnough(std::string_view name, NameEncoding encoding) {
@@ -167,9 +282,7 @@ bool Occurs(std::string_view needle, std::string_view haystack) {
 }
 
 Catalogue::Catalogue(std::string root)
-    : root_(std::move(root)),
-      entryPaths_(kInitialSlots),
-      listingThreads_(std::max(1u, std::thread::hardware_concurrency())) {}
+    : root_(std::move(root)), entryPaths_(kInitialSlots), listingThreads_(CoresAvailable()) {}
 
 Catalogue::Catalogue(std::string root, std::shared_ptr<const ArchiveIndex> archive)
     : Catalogue(std::move(root)) {
@@ -249,7 +362,10 @@ std::vector<Catalogue::SectionScan> Catalogue::ScanSections(
     RunInOrder<SectionScan>(
         chosen.size(), helpers,
         [&](size_t i) {
-            SectionScan scan = ScanSection(query, chosen[i]);
+            // Sections few enough to be listed one after another share each one's names among
+            // the threads instead.
+            SectionScan scan =
+                ScanSection(query, chosen[i], helpers == 0 ? listingThreads_ - 1 : 0);
             scan.section = chosen[i];
             return scan;
         },
@@ -304,15 +420,11 @@ std::vector<SimilarNames> Catalogue::FindSimilar(const ListingQuery& listingQuer
     return query.similar->Offers(tally);
 }
 
-Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section) const {
-    SectionScan scan;
-    if (query.similar) {
-        scan.similar = query.similar->NewTally();
-    }
-    NameListing entries;
-    std::string loose;  // the name being matched, loosely folded
-    const bool opened = VisitSection(section, [&](std::string_view name) {
-        ++scan.namesRead;
+Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_view section,
+                                              unsigned helpers) const {
+    // Adds a name the query selects to `entries`, counting in `scan` what it holds.
+    const auto scanName = [&query](std::string_view name, NameListing& entries, SectionScan& scan,
+                                   std::string& loose) {
         const NameEncoding encoding = EncodingOfName(name);
         if (!LongEnough(name, encoding)) {
             return;
@@ -347,15 +459,116 @@ Catalogue::SectionScan Catalogue::ScanSection(const Query& query, std::string_vi
         if (!(query.match == NameMatch::IgnoreCase ? folded : exact)) {
             entries.DropLast();
         }
-    });
+    };
+    // A folder is read on one thread. Without helpers its names are matched as they are read;
+    // with them, once it proves large, they match and sort its names in blocks while it is read
+    // on, then merge the sorted blocks in pieces. A block whose names are sorted is filled again:
+    // fresh memory is slow to come by.
+    using Part = std::pair<NameListing, SectionScan>;
+    std::deque<FolderNames> blocks(1);  // stable while more are added
+    std::mutex spareMutex;
+    std::vector<FolderNames*> spare;  // guarded by `spareMutex`
+    std::deque<Part> parts;
+    std::vector<NameListing> sorted;
+    std::optional<ListingMerge> merge;
+    std::vector<std::vector<std::string_view>> pieces;
+    Crew crew(helpers);
+    FolderNames* filling = &blocks.front();
+    size_t namesRead = 0;
+    const auto handOut = [&] {
+        Part& part = parts.emplace_back();
+        if (query.similar) {
+            part.second.similar = query.similar->NewTally();
+        }
+        crew.Add([&scanName, &spareMutex, &spare, &part, block = filling] {
+            part.first.Reserve(block->Size(), block->Bytes());
+            std::string folded;  // the name being matched, loosely folded
+            for (size_t i = 0; i < block->Size(); ++i) {
+                scanName(block->Name(i), part.first, part.second, folded);
+            }
+            part.first.Sort();
+            block->Clear();
+            const std::lock_guard lock(spareMutex);
+            spare.push_back(block);
+        });
+    };
+    std::string loose;  // the name being matched, loosely folded
+    if (helpers == 0) {
+        Part& part = parts.emplace_back();
+        if (query.similar) {
+            part.second.similar = query.similar->NewTally();
+        }
+    }
+    const auto read = [&](std::string_view name, bool /*isFolder*/) {
+        ++namesRead;
+        if (helpers == 0) {
+            scanName(name, parts.front().first, parts.front().second, loose);
+            return;
+        }
+        filling->Add(name);
+        if (filling->Size() < kNamesPerBlock) {
+            return;
+        }
+        crew.Start();
+        handOut();
+        const std::lock_guard lock(spareMutex);
+        if (spare.empty()) {
+            filling = &blocks.emplace_back();
+        } else {
+            filling = spare.back();
+            spare.pop_back();
+        }
+    };
+    const bool opened =
+        VisitSection(section, [&read](std::string_view name) { read(name, false); });
     if (!opened) {
         return {};  // a section that cannot be opened contributes nothing
     }
-    entries.Sort();
-    if (entries.Size() > 0) {
-        // The listing's keys go; the names are kept once.
+    if (helpers == 0) {
+        parts.front().first.Sort();
+    } else if (parts.empty() || filling->Size() > 0) {
+        handOut();
+    }
+    crew.Finish();
+
+    SectionScan scan;
+    scan.namesRead = namesRead;
+    if (query.similar) {
+        scan.similar = query.similar->NewTally();
+    }
+    sorted.reserve(parts.size());
+    for (Part& part : parts) {
+        scan.foldedMatches += part.second.foldedMatches;
+        if (scan.similar) {
+            scan.similar->Add(*part.second.similar);
+        }
+        sorted.push_back(std::move(part.first));
+    }
+    // The listing's keys go; the names are kept once.
+    if (sorted.size() == 1 && sorted.front().Size() > 0) {
+        const NameListing& entries = sorted.front();
         scan.entries =
             GameNames::Collect(entries.Size(), [&entries](size_t i) { return entries.Name(i); });
+    } else if (sorted.size() > 1) {
+        merge.emplace(sorted, size_t{helpers} + 1);
+        pieces.resize(merge->Pieces());
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            crew.Add([&merge, &pieces, p] { pieces[p] = merge->Piece(p); });
+        }
+        crew.Finish();
+        std::vector<size_t> starts;  // of each piece among the section's names
+        size_t count = 0;
+        for (const std::vector<std::string_view>& piece : pieces) {
+            starts.push_back(count);
+            count += piece.size();
+        }
+        if (count > 0) {
+            scan.entries = GameNames::Collect(count, [&pieces, &starts](size_t i) {
+                const auto p = static_cast<size_t>(
+                    std::upper_bound(starts.begin(), starts.end(), i) - starts.begin() - 1);
+                return pieces[p][i - starts[p]];
+            });
+        }
     }
     return scan;
 }

@@ -132,8 +132,8 @@ public:
     const PathTable& EntryPaths() const { return entryPaths_; }
     int EntryCount() const { return entryCount_; }
 
-    // Sections are listed on this many threads at most (at least 1); by default one per core.
-    // The result never depends on it.
+    // Sections, and the names of a large one, are listed on this many threads at most (at least
+    // 1); by default one per core the process may run on. The result never depends on it.
     void SetListingThreads(unsigned threads);
 
 private:
@@ -146,9 +146,11 @@ private:
     // threads.
     std::vector<SectionScan> ScanSections(const Query& query,
                                           const std::vector<std::string>& sections) const;
-    // The entries of one section that the query selects, sorted. Reads only the disk, so
-    // sections can be scanned on several threads at once.
-    SectionScan ScanSection(const Query& query, std::string_view section) const;
+    // The entries of one section that the query selects, sorted, its names matched on up to
+    // `helpers` more threads. Reads only the disk (or the archive's index), so sections can be
+    // scanned on several threads at once.
+    SectionScan ScanSection(const Query& query, std::string_view section,
+                            unsigned helpers = 0) const;
     // Calls visit(name) for each name in `section`; false when it cannot be opened.
     bool VisitSection(std::string_view section,
                       const std::function<void(std::string_view name)>& visit) const;

@@ -127,6 +127,84 @@ void NameListing::Sort() {
     });
 }
 
+void NameListing::Reserve(size_t names, size_t nameBytes) {
+    // A key takes at most three bytes for each of the name's (a byte that is no character of
+    // the name's encoding is U+FFFD); room not written to costs no memory.
+    records_.reserve(records_.size() + names);
+    bytes_.reserve(bytes_.size() + 4 * nameBytes + names);
+}
+
+ListingMerge::ListingMerge(std::span<const NameListing> sorted, size_t pieces)
+    : sorted_(sorted), pieces_(std::max<size_t>(pieces, 1)) {
+    // The splitting names are picked from names spread evenly through every listing, so the
+    // pieces are of much the same size however the names were shared out among the listings.
+    std::vector<std::string_view> samples;
+    for (const NameListing& listing : sorted) {
+        const size_t size = listing.Size();
+        for (size_t j = 0; j < pieces_ && j < size; ++j) {
+            samples.push_back(
+                listing.Collation(listing.records_[(2 * j + 1) * size / (2 * pieces_)]));
+        }
+    }
+    std::sort(samples.begin(), samples.end(), BytesBefore);
+    std::vector<std::string_view> splitters;
+    for (size_t j = 1; j < pieces_ && !samples.empty(); ++j) {
+        splitters.push_back(samples[j * samples.size() / pieces_]);
+    }
+    splitters.resize(pieces_ - 1, samples.empty() ? std::string_view() : samples.back());
+    for (const NameListing& listing : sorted) {
+        std::vector<size_t>& bounds = bounds_.emplace_back();
+        bounds.push_back(0);
+        for (const std::string_view splitter : splitters) {
+            const auto first =
+                std::lower_bound(listing.records_.begin(), listing.records_.end(), splitter,
+                                 [&listing](const NameListing::Record& r, std::string_view s) {
+                                     return BytesBefore(listing.Collation(r), s);
+                                 });
+            bounds.push_back(static_cast<size_t>(first - listing.records_.begin()));
+        }
+        bounds.push_back(listing.Size());
+    }
+}
+
+std::vector<std::string_view> ListingMerge::Piece(size_t piece) const {
+    // The next name of each listing's run in the piece, the least on top of a heap.
+    struct Next {
+        std::string_view collation;
+        size_t listing;
+        size_t record;
+    };
+    std::vector<Next> heap;
+    size_t size = 0;
+    for (size_t l = 0; l < sorted_.size(); ++l) {
+        const size_t r = bounds_[l][piece];
+        if (r < bounds_[l][piece + 1]) {
+            size += bounds_[l][piece + 1] - r;
+            heap.push_back({sorted_[l].Collation(sorted_[l].records_[r]), l, r});
+        }
+    }
+    std::vector<std::string_view> names;
+    names.reserve(size);
+    const auto after = [](const Next& a, const Next& b) {
+        return BytesBefore(b.collation, a.collation);
+    };
+    std::make_heap(heap.begin(), heap.end(), after);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), after);
+        Next& least = heap.back();
+        const NameListing& listing = sorted_[least.listing];
+        const NameListing::Record& r = listing.records_[least.record];
+        names.emplace_back(listing.bytes_.data() + r.start + r.keyLength + 1, r.nameLength);
+        if (++least.record < bounds_[least.listing][piece + 1]) {
+            least.collation = listing.Collation(listing.records_[least.record]);
+            std::push_heap(heap.begin(), heap.end(), after);
+        } else {
+            heap.pop_back();
+        }
+    }
+    return names;
+}
+
 int CompareNames(std::string_view a, std::string_view b) {
     std::string x;
     std::string y;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ public:
         bytes_.clear();
         records_.clear();
     }
+    // Makes room for `names` names of `nameBytes` bytes in all, so adding them moves nothing.
+    void Reserve(size_t names, size_t nameBytes);
 
     void Sort();
 
@@ -57,6 +60,8 @@ public:
     bool IsFolder(size_t i) const { return records_[i].isFolder; }
 
 private:
+    friend class ListingMerge;
+
     // In bytes_ from `start`: the key, a NUL (below every key byte, so a key that is a prefix of
     // another sorts first), then the name itself as the tie-break.
     struct Record {
@@ -71,6 +76,25 @@ private:
 
     std::string bytes_;
     std::vector<Record> records_;
+};
+
+// Listings each sorted, merged into the order one listing of all their names sorts them, in
+// pieces that can be merged on threads of their own: every piece holds the names between two
+// splitting names picked from the listings, so the pieces one after another are the whole order.
+// The listings must outlive the merge, and its pieces are views of their names.
+class ListingMerge {
+public:
+    ListingMerge(std::span<const NameListing> sorted, size_t pieces);
+
+    size_t Pieces() const { return pieces_; }
+    // The names of piece `piece` in listing order.
+    std::vector<std::string_view> Piece(size_t piece) const;
+
+private:
+    std::span<const NameListing> sorted_;
+    size_t pieces_;
+    // Piece i holds records [bounds_[l][i], bounds_[l][i + 1]) of listing l.
+    std::vector<std::vector<size_t>> bounds_;
 };
 
 // The listing order of two names: negative, zero (equal bytes only) or positive.

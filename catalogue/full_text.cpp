@@ -11,6 +11,7 @@
 
 #include "archive_index.h"
 #include "entry_reader.h"
+#include "path_table.h"
 #include "phrase_match.h"
 #include "work_pool.h"
 
@@ -25,20 +26,52 @@ FullTextProgress FullTextControl::Progress() const {
             unreadable_.load(std::memory_order_relaxed)};
 }
 
+namespace {
+
+// The entries' paths as handed over: held whole, or made from a path table's slots.
+class EntryList {
+public:
+    explicit EntryList(std::span<const std::string> paths) : paths_(paths), size_(paths.size()) {}
+    EntryList(const PathTable& table, size_t count)
+        : table_(&table), size_(std::min(count, table.Size())) {}
+
+    size_t Size() const { return size_; }
+    // Entry i's path; one made from the table is made in `made`.
+    const std::string& Path(size_t i, std::string& made) const {
+        if (table_ == nullptr) {
+            return paths_[i];
+        }
+        made.clear();
+        if (const std::string_view name = table_->Entry(i); !name.empty()) {
+            made.append(table_->Section(i));
+            made.push_back(kPathSeparator);
+            made.append(name);
+        }
+        return made;
+    }
+
+private:
+    std::span<const std::string> paths_;
+    const PathTable* table_ = nullptr;
+    size_t size_;
+};
+
+}  // namespace
+
 // Runs one search on a small pool: threads take the entries in batches, in list order, and mark
 // the matches in a table of flags that is read in order at the end.
 class FullTextSearch {
 public:
-    static FullTextResult Run(const std::string& root, std::span<const std::string> entries,
+    static FullTextResult Run(const std::string& root, const EntryList& entries,
                               std::string_view text, FullTextControl& control,
                               const FullTextOptions& options) {
         FullTextResult result;
         const Phrase phrase(text);
-        if (phrase.MatchesNothing() || entries.empty()) {
+        if (phrase.MatchesNothing() || entries.Size() == 0) {
             result.cancelled = control.Cancelled();
             return result;
         }
-        const auto threads = static_cast<int>(ThreadsFor(options, entries.size()));
+        const auto threads = static_cast<int>(ThreadsFor(options, entries.Size()));
         // Room for two spans of the longest match, so a long phrase still moves through a file.
         const size_t capacity =
             std::max(options.bufferBytes, 2 * phrase.MaxBytes(TextEncoding::Utf8) + 64);
@@ -49,7 +82,7 @@ public:
         for (int i = 0; i < threads; ++i) {
             readers.push_back(std::make_unique<Reader>(root, capacity, control));
         }
-        std::vector<unsigned char> hits(entries.size());
+        std::vector<unsigned char> hits(entries.Size());
         std::atomic<size_t> next{0};
         std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
         auto work = [&](size_t worker) {
@@ -135,28 +168,30 @@ private:
     static unsigned ThreadsFor(const FullTextOptions& options, size_t entries) {
         int threads = options.threads;
         if (threads <= 0) {
-            threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+            // Two more than cores: a reader waits now and then (opening a file, faulting its
+            // buffer in), and on two cores one thread a core left them idle a tenth of the time.
+            threads = static_cast<int>(CoresAvailable()) + 2;
         }
         return static_cast<unsigned>(std::min<size_t>(static_cast<size_t>(threads), entries));
     }
 
-    static void Work(std::span<const std::string> entries, const Phrase& phrase,
-                     FullTextControl& control, Reader& reader, std::atomic<size_t>& next,
-                     std::vector<unsigned char>& hits) {
+    static void Work(const EntryList& entries, const Phrase& phrase, FullTextControl& control,
+                     Reader& reader, std::atomic<size_t>& next, std::vector<unsigned char>& hits) {
         // Small batches keep the threads near each other in list order; counts are published
         // once a batch.
         constexpr size_t kBatch = 16;
+        std::string made;  // the path of an entry from a path table
         for (;;) {
             const size_t first = next.fetch_add(kBatch, std::memory_order_relaxed);
-            if (first >= entries.size() || control.Cancelled()) {
+            if (first >= entries.Size() || control.Cancelled()) {
                 return;
             }
-            const size_t end = std::min(first + kBatch, entries.size());
+            const size_t end = std::min(first + kBatch, entries.Size());
             int scanned = 0;
             int found = 0;
             int unreadable = 0;
             for (size_t i = first; i < end; ++i) {
-                const Outcome outcome = reader.Scan(entries[i], phrase);
+                const Outcome outcome = reader.Scan(entries.Path(i, made), phrase);
                 if (outcome == Outcome::Cancelled) {
                     break;
                 }
@@ -178,7 +213,13 @@ private:
 FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options) {
-    return FullTextSearch::Run(root, entries, phrase, control, options);
+    return FullTextSearch::Run(root, EntryList(entries), phrase, control, options);
+}
+
+FullTextResult FindTextInEntries(const std::string& root, const PathTable& entries, size_t count,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options) {
+    return FullTextSearch::Run(root, EntryList(entries, count), phrase, control, options);
 }
 
 FullTextResult FindTextInArchive(const ArchiveIndex& archive,

@@ -11,6 +11,8 @@
 
 namespace varmelik {
 
+class PathTable;
+
 // Search inside every listed game's text.
 //
 // A phrase is matched in the text the user sees: each entry decoded as UTF-8 or Windows-1251
@@ -56,7 +58,8 @@ struct FullTextResult {
 };
 
 struct FullTextOptions {
-    // Threads scanning, the calling one included; 0 takes one per core (at most 8).
+    // Threads scanning, the calling one included; 0 takes one per core it may run on, and two
+    // more.
     int threads = 0;
     // Each thread reads a text whole into a buffer of this size; a larger text is read in steps
     // of it, so memory stays at one buffer per thread whatever the entries' sizes.
@@ -67,6 +70,12 @@ struct FullTextOptions {
 // section, separator and name, as PathTable's slots give them. Blocks until every
 // entry is scanned or the search is cancelled, so call it off the interface thread.
 FullTextResult FindTextInEntries(const std::string& root, std::span<const std::string> entries,
+                                 std::string_view phrase, FullTextControl& control,
+                                 const FullTextOptions& options = {});
+// The same for the first `count` slots of a listing's path table (the listing's rows): each path
+// is made only when its entry is reached, on the thread that reads it. The table must not change
+// while the search runs.
+FullTextResult FindTextInEntries(const std::string& root, const PathTable& entries, size_t count,
                                  std::string_view phrase, FullTextControl& control,
                                  const FullTextOptions& options = {});
 

@@ -611,6 +611,86 @@ TEST_F(CatalogueTest, ListingThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     }
 }
 
+// A large section's names are matched and sorted in blocks on several threads, and the blocks
+// merged: the rows, their order, the counts and the similar names offered are one thread's,
+// whatever the number of threads, also when some cannot start, and when a few large sections are
+// listed one after another. Among thousands of names sharing a prefix are names in both Cyrillic
+// encodings, with ё and е, differing only in case, so every block holds names that sort close.
+TEST_F(CatalogueTest, LargeSectionsOnSeveralThreadsGiveTheOneThreadResult) {
+    constexpr int kPerSection = 2500;
+#ifdef _WIN32
+    constexpr int kOthers = 1800;  // names that differ only in case are one file there
+#else
+    constexpr int kOthers = 2100;
+#endif
+    for (const int sections : {1, 2}) {
+        test_support::TempFolder big;
+        const std::string bigRoot = big / "files";
+        test_support::WriteSyntheticDatabase(bigRoot, {.sections = sections,
+                                                       .entriesPerSection = kPerSection,
+                                                       .needleEvery = 7,
+                                                       .sharedPrefixNames = true});
+        for (int i = 0; i < 300; ++i) {
+            const std::string n = " " + std::to_string(i);
+            for (const std::string& name :
+                 {"Ёжик" + n, "ежик" + n, "\xA8\xE6\xE8\xEA" + n, "ЕЖИК needle" + n, "abc" + n,
+                  "ABC" + n, "\xC8\xE3\xF0\xE0 needle" + n}) {
+                WriteBytes(bigRoot + "/Section 000/" + name + ".txt", "x");
+            }
+        }
+        struct Search {
+            std::string text;
+            NameMatch match;
+            bool similar;  // the similar names offered are compared too
+        };
+        const std::vector<Search> searches = {
+            {"", NameMatch::ExactCase, false},       {"Needle", NameMatch::ExactCase, false},
+            {"needle", NameMatch::ExactCase, false}, {"needle", NameMatch::IgnoreCase, false},
+            {"ёжик", NameMatch::IgnoreCase, false},  {"neddle", NameMatch::Similar, true},
+            {"игра", NameMatch::IgnoreCase, false}};
+        struct Threads {
+            unsigned listing;
+            unsigned failing;  // starts that fail
+        };
+        for (const Search& search : searches) {
+            // Each catalogue lists once: a listing keeps the slots past its rows as they were.
+            Catalogue one(bigRoot);
+            one.SetListingThreads(1);
+            const ListingQuery query = Query(std::nullopt, search.text, search.match);
+            const Listing oneListing = List(one, query);
+            const std::vector<SimilarNames> oneSimilar =
+                search.similar ? one.FindSimilar(query) : std::vector<SimilarNames>();
+            for (const Threads threads :
+                 {Threads{2, 0}, Threads{4, 0}, Threads{7, 0}, Threads{4, 2}}) {
+                const std::string what = std::to_string(sections) + " sections, \"" + search.text +
+                                         "\", " + std::to_string(threads.listing) + " threads, " +
+                                         std::to_string(threads.failing) + " failing";
+                Catalogue many(bigRoot);
+                many.SetListingThreads(threads.listing);
+                FailThreadStartsForTesting(threads.failing);
+                const Listing manyListing = List(many, query);
+                const std::vector<SimilarNames> manySimilar =
+                    search.similar ? many.FindSimilar(query) : std::vector<SimilarNames>();
+                FailThreadStartsForTesting(0);
+                ExpectSameListing(manyListing, oneListing, what);
+                EXPECT_EQ(many.EntryPaths(), one.EntryPaths()) << what;
+                ExpectRowsMatchPaths(manyListing, many);
+                ASSERT_EQ(manySimilar.size(), oneSimilar.size()) << what;
+                for (size_t i = 0; i < oneSimilar.size(); ++i) {
+                    EXPECT_EQ(manySimilar[i].spelling, oneSimilar[i].spelling) << what;
+                    EXPECT_EQ(manySimilar[i].count, oneSimilar[i].count) << what;
+                }
+            }
+        }
+        // What the searches found, so that each compared something.
+        Catalogue one(bigRoot);
+        EXPECT_EQ(ListingRows(List(one)).size(), size_t{kPerSection} * sections + kOthers);
+        EXPECT_EQ(List(one, Query(std::nullopt, "needle", NameMatch::IgnoreCase)).foldedMatchCount,
+                  (kPerSection * sections + 6) / 7 + 600);
+        EXPECT_FALSE(one.FindSimilar(Query(std::nullopt, "neddle")).empty());
+    }
+}
+
 TEST_F(CatalogueTest, MoreEntriesThanSlotsGrowTheTableAndANarrowerRebuildNeverShrinksIt) {
     test_support::TempFolder big;
     const std::string bigRoot = big / "files";

@@ -9,12 +9,15 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <thread>
 
+#include "catalogue.h"
 #include "database_builder.h"
 #include "entry_text.h"
 #include "letter_fold.h"
+#include "path_table.h"
 #include "phrase_match.h"
 #include "temp_folder.h"
 #include "text_encoding.h"
@@ -548,6 +551,39 @@ TEST(FullTextAgreement, OnARealShapedDatabase) {
                 FindTextInEntries(root, entries, phrase, control, options);
             EXPECT_EQ(result.matches, shown) << phrase << ", " << options.threads << " threads";
             EXPECT_EQ(result.unreadable, 0);
+        }
+    }
+}
+
+// A listing's path table is searched as the paths its slots give: all of its rows, the first few
+// or none, on one thread and on several.
+TEST(FullTextAgreement, OnAListingsPathTable) {
+    test_support::TempFolder temp;
+    const std::string root = temp / "files";
+    test_support::WriteRealDatabase(root,
+                                    {.sections = 3, .entriesPerSection = 150, .largeEntries = 0});
+    Catalogue catalogue(root);
+    ASSERT_FALSE(catalogue.List({}).failure);
+    const PathTable& table = catalogue.EntryPaths();
+    const auto rows = static_cast<size_t>(catalogue.EntryCount());
+    ASSERT_EQ(rows, 450u);
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < rows; ++i) {
+        paths.push_back(table[i]);
+    }
+    for (const size_t count : {rows, size_t{200}, size_t{0}}) {
+        const std::span<const std::string> held(paths.data(), count);
+        for (const int threads : {1, 3}) {
+            FullTextControl heldControl;
+            const FullTextResult expected =
+                FindTextInEntries(root, held, "level select", heldControl, {threads});
+            FullTextControl tableControl;
+            const FullTextResult result =
+                FindTextInEntries(root, table, count, "level select", tableControl, {threads});
+            EXPECT_EQ(expected.matches.empty(), count == 0) << count;
+            EXPECT_EQ(result.matches, expected.matches) << count << " slots, " << threads;
+            EXPECT_EQ(result.unreadable, expected.unreadable) << count << " slots, " << threads;
+            EXPECT_EQ(tableControl.Progress().scanned, static_cast<int>(held.size())) << count;
         }
     }
 }

@@ -62,6 +62,57 @@ TEST(NameOrder, EqualOnlyForEqualBytes) {
     EXPECT_NE(CompareNames("\xFF", "\xC3\xBF"), 0);
 }
 
+// Names shared out among several listings, each sorted, merged in pieces: the pieces one after
+// another are the order of one listing of every name, however many pieces and listings there are
+// and however the names were shared out (even listings empty, pieces without a name).
+TEST(NameOrder, SortedListingsMergedInPiecesAreInTheOneListingOrder) {
+    std::vector<std::string> names = {
+        "ABC",          "abc",      "Abc 2", "Game",
+        "game 2",       "2 Fast",   "Zelda", "\xD0\xAF\xD0\xB1\xD0\xBB",
+        "\xDF\xE1\xEB", "Ёжик",     "Ежик",  "\xA8\xE6\xE8\xEA",
+        "x\xFF\xFE",    "x\xC3\xBF"};
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("Game title number " + std::to_string(i * 7919 % 1000));
+    }
+    NameListing whole;
+    for (const std::string& name : names) {
+        whole.Add(name, EncodingOfName(name));
+    }
+    whole.Sort();
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < whole.Size(); ++i) {
+        expected.emplace_back(whole.Name(i));
+    }
+    struct Shape {
+        size_t listings;
+        size_t pieces;
+        bool inOrder;  // each listing holds a stretch of the order (as a sorted folder reads)
+    };
+    for (const Shape shape : {Shape{1, 1, false}, Shape{1, 4, false}, Shape{3, 1, false},
+                              Shape{5, 4, false}, Shape{4, 7, true}, Shape{7, 3, true},
+                              Shape{40, 16, false}, Shape{500, 5, false}, Shape{2, 500, false}}) {
+        std::vector<NameListing> listings(shape.listings);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = shape.inOrder ? expected[i] : names[i];
+            NameListing& listing = listings[shape.inOrder ? i * shape.listings / names.size()
+                                                          : i * 31 % shape.listings];
+            listing.Add(name, EncodingOfName(name));
+        }
+        for (NameListing& listing : listings) {
+            listing.Sort();
+        }
+        const ListingMerge merge(listings, shape.pieces);
+        EXPECT_EQ(merge.Pieces(), shape.pieces);
+        std::vector<std::string> merged;
+        for (size_t p = 0; p < merge.Pieces(); ++p) {
+            for (const std::string_view name : merge.Piece(p)) {
+                merged.emplace_back(name);
+            }
+        }
+        EXPECT_EQ(merged, expected) << shape.listings << " listings, " << shape.pieces << " pieces";
+    }
+}
+
 struct DecodeCase {
     std::string name;
     std::string bytes;

@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 #include "ErrorReport.h"
@@ -17,9 +18,9 @@ TextSearchController::TextSearchController(std::string root, StatusLine status, 
       status_(std::move(status)),
       searcher_(std::move(searcher)) {
     if (!searcher_) {
-        searcher_ = [](const std::string& folder, const std::vector<std::string>& paths,
+        searcher_ = [](const std::string& folder, const PathTable& listing, size_t count,
                        const std::string& phrase, FullTextControl& control) {
-            return FindTextInEntries(folder, paths, phrase, control);
+            return FindTextInEntries(folder, listing, count, phrase, control);
         };
     }
     progress_.setSingleShot(true);
@@ -35,38 +36,37 @@ TextSearchController::~TextSearchController() {
 
 void TextSearchController::Start(const PathTable& listing, int count, const QString& phrase) {
     Cancel();
-    // The worker keeps the only copy of the paths; the names stay in the table's shared blocks.
+    // The worker has a copy of the table, sharing its blocks of names, and makes each path as it
+    // reaches it: no path is copied here.
     listing_ = listing;
-    // An archive's entries are named by section and name: its names may hold the separator.
-    std::vector<std::string> paths;
-    std::vector<std::pair<std::string, std::string>> archived;
-    (archive_ ? archived.reserve(static_cast<size_t>(count))
-              : paths.reserve(static_cast<size_t>(count)));
-    for (int i = 0; i < count; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        if (archive_) {
-            archived.emplace_back(listing_.Section(slot), listing_.Entry(slot));
-        } else {
-            paths.push_back(listing_[slot]);
-        }
-    }
     status_(QString());
     control_ = std::make_shared<FullTextControl>();
     watcher_ = new QFutureWatcher<Outcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &TextSearchController::Finish);
-    watcher_->setFuture(QtConcurrent::run([searcher = searcher_, root = root_, archive = archive_,
-                                           paths = std::move(paths), archived = std::move(archived),
-                                           phrase = phrase.toStdString(), control = control_] {
-        // Nothing may escape a worker: what it throws travels back as a value.
-        Outcome outcome;
-        try {
-            outcome.result = archive ? FindTextInArchive(*archive, archived, phrase, *control)
-                                     : searcher(root, paths, phrase, *control);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    }));
+    watcher_->setFuture(
+        QtConcurrent::run([searcher = searcher_, root = root_, archive = archive_,
+                           listing = listing_, count = static_cast<size_t>(std::max(count, 0)),
+                           phrase = phrase.toStdString(), control = control_] {
+            // Nothing may escape a worker: what it throws travels back as a value.
+            Outcome outcome;
+            try {
+                if (archive) {
+                    // An archive's entries are named by section and name: its names may hold the
+                    // separator.
+                    std::vector<std::pair<std::string, std::string>> entries;
+                    entries.reserve(count);
+                    for (size_t i = 0; i < count; ++i) {
+                        entries.emplace_back(listing.Section(i), listing.Entry(i));
+                    }
+                    outcome.result = FindTextInArchive(*archive, entries, phrase, *control);
+                } else {
+                    outcome.result = searcher(root, listing, count, phrase, *control);
+                }
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        }));
     // Progress shows only when the search takes long enough to be noticed.
     progress_.start(200);
 }

@@ -24,10 +24,11 @@ class TextSearchController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextSearchController)
 public:
-    // How the worker searches a folder; FindTextInEntries unless a test needs otherwise.
-    using Searcher =
-        std::function<FullTextResult(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::string& phrase, FullTextControl& control)>;
+    // How the worker searches the first `count` slots of `listing` in a folder;
+    // FindTextInEntries unless a test needs otherwise.
+    using Searcher = std::function<FullTextResult(const std::string& root, const PathTable& listing,
+                                                  size_t count, const std::string& phrase,
+                                                  FullTextControl& control)>;
     // Where the progress and the outcome are said (the find bar's status).
     using StatusLine = std::function<void(const QString& text)>;
 

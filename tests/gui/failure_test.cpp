@@ -119,7 +119,7 @@ private slots:
         QStringList said;
         varmelik::TextSearchController search(
             Root().toStdString(), [&said](const QString& text) { said << text; }, nullptr,
-            [](const std::string&, const std::vector<std::string>&, const std::string&,
+            [](const std::string&, const varmelik::PathTable&, size_t, const std::string&,
                varmelik::FullTextControl&) -> varmelik::FullTextResult { throw std::bad_alloc(); });
         QSignalSpy failed(&search, &varmelik::TextSearchController::Failed);
         QSignalSpy found(&search, &varmelik::TextSearchController::Found);

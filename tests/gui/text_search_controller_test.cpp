@@ -44,9 +44,11 @@ private slots:
         std::vector<std::string> searched;
         TextSearchController search(
             dir_.path().toStdString(), Status(), nullptr,
-            [&searched](const std::string&, const std::vector<std::string>& paths,
+            [&searched](const std::string&, const varmelik::PathTable& paths, size_t count,
                         const std::string&, FullTextControl&) {
-                searched = paths;
+                for (size_t i = 0; i < count; ++i) {
+                    searched.push_back(paths[i]);
+                }
                 return FullTextResult{{0, 2}, 1, false};
             });
         QSignalSpy found(&search, &TextSearchController::Found);
@@ -62,16 +64,17 @@ private slots:
 
     void cancelledSearchIsNeverHeardOfAgain() {
         std::atomic<bool> started{false};
-        TextSearchController search(dir_.path().toStdString(), Status(), nullptr,
-                                    [&started](const std::string&, const std::vector<std::string>&,
-                                               const std::string&, FullTextControl& control) {
-                                        started = true;
-                                        while (!control.Cancelled()) {
-                                            std::this_thread::yield();
-                                        }
-                                        // A result that still arrives must be dropped.
-                                        return FullTextResult{{0}, 0, false};
-                                    });
+        TextSearchController search(
+            dir_.path().toStdString(), Status(), nullptr,
+            [&started](const std::string&, const varmelik::PathTable&, size_t, const std::string&,
+                       FullTextControl& control) {
+                started = true;
+                while (!control.Cancelled()) {
+                    std::this_thread::yield();
+                }
+                // A result that still arrives must be dropped.
+                return FullTextResult{{0}, 0, false};
+            });
         QSignalSpy found(&search, &TextSearchController::Found);
         search.Start(varmelik::PathTable(0), 0, u"text"_s);
         QTRY_VERIFY(started);

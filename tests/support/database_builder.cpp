@@ -292,7 +292,7 @@ std::vector<std::string> WriteRealDatabase(const std::string& root, const RealDa
     int serial = 0;
     int large = 0;
     for (int s = 0; s < shape.sections; ++s) {
-        const std::string section = writer.SectionName(s);
+        const std::string section = writer.SectionName(shape.firstSection + s);
         MakeFolder(root + "/" + section);
         const bool russian = section.find("(Russian)") != std::string::npos;
         for (int e = 0; e < shape.entriesPerSection; ++e, ++serial) {

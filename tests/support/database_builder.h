@@ -37,6 +37,9 @@ struct RealDatabase {
     int largeEntries = 3;
     size_t largeEntryBytes = size_t{3} << 20;
     unsigned seed = 1;
+    // The sections are named as the writer names them from this one on: from 1, the first is an
+    // English one.
+    int firstSection = 0;
 };
 
 // Writes a real-shaped database under `root` (created), the same bytes for the same shape:

@@ -2,8 +2,9 @@
 //   varmelik-make-database [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION [NEEDLE_EVERY]
 //       the small synthetic one, every entry a few lines of Windows-1251; --shared-prefix names
 //       the entries "Game title number NNNNNN - ..." instead of "Game NNNNNN"
-//   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]
-//       one shaped like a real collection (see WriteRealDatabase)
+//   varmelik-make-database --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES [FIRST]]
+//       one shaped like a real collection (see WriteRealDatabase), its sections named as those
+//       from FIRST on (default 0)
 //   varmelik-make-database --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]
 //       RetroArch .cht files in sections named after platforms, with a file of 31,000 cheats
 //       unless LARGE_ENTRY is 0 (see WriteChtDatabase)
@@ -36,11 +37,11 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    if (argc < 4 || argc > 5) {
+    if (argc < 4 || argc > (real ? 6 : 5)) {
         std::fprintf(stderr,
                      "usage: %s [--shared-prefix] ROOT SECTIONS ENTRIES_PER_SECTION "
                      "[NEEDLE_EVERY]\n"
-                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES]\n"
+                     "       %s --real ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRIES [FIRST]]\n"
                      "       %s --cht ROOT SECTIONS ENTRIES_PER_SECTION [LARGE_ENTRY]\n"
                      "       %s --english ROOT FILLERS\n",
                      program, program, program, program);
@@ -57,8 +58,11 @@ int main(int argc, char** argv) {
             varmelik::test_support::RealDatabase shape;
             shape.sections = std::atoi(argv[2]);
             shape.entriesPerSection = std::atoi(argv[3]);
-            if (argc == 5) {
+            if (argc >= 5) {
                 shape.largeEntries = std::atoi(argv[4]);
+            }
+            if (argc == 6) {
+                shape.firstSection = std::atoi(argv[5]);
             }
             varmelik::test_support::WriteRealDatabase(argv[1], shape);
         } else {
