@@ -631,7 +631,9 @@ TEST_F(CatalogueTest, LargeSectionsOnSeveralThreadsGiveTheOneThreadResult) {
                                                        .needleEvery = 7,
                                                        .sharedPrefixNames = true});
         for (int i = 0; i < 300; ++i) {
-            const std::string n = " " + std::to_string(i);
+            // Appended, not " " + std::to_string(i): MinGW's GCC 12 warns falsely (-Wrestrict).
+            std::string n(" ");
+            n += std::to_string(i);
             for (const std::string& name :
                  {"Ёжик" + n, "ежик" + n, "\xA8\xE6\xE8\xEA" + n, "ЕЖИК needle" + n, "abc" + n,
                   "ABC" + n, "\xC8\xE3\xF0\xE0 needle" + n}) {
