@@ -185,6 +185,9 @@ private:
         if (report) {
             Report(CheatProblem::UnknownElement);
         }
+        // The text on either side of an element left out is two lines, never one word made of
+        // two halves.
+        text_.push_back('\n');
         skipFrom_ = depth_;
         ++depth_;
     }

@@ -226,6 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                    CheatFormat::Nestopia,
                    {{"A", "AAAAAA"}},
                    {{4, CheatProblem::UnknownElement}, {7, CheatProblem::UnknownElement}}},
+        // Found by fuzzing: the text either side of an element left out was one word.
+        FormatCase{"ElementInsideACodeSplitsItsLines",
+                   "<cheats version=\"1.0\">\n<cheat>\n<genie>AAA<b>x</b>BBB</genie>\n"
+                   "<description>A</description>\n</cheat>\n</cheats>\n",
+                   CheatFormat::Nestopia,
+                   {{"A", "AAA\nBBB"}},
+                   {{3, CheatProblem::UnknownElement}}},
         FormatCase{"NotWellFormedKeepsTheCheatsBefore",
                    "<cheats version=\"1.0\">\n<cheat><genie>AAAAAA</genie>"
                    "<description>A</description></cheat>\n<cheat><genie>BBBBBB</genie>\n"
