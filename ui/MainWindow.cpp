@@ -157,10 +157,20 @@ void MainWindow::FoldSearchPane(bool fold) {
     }
 }
 
+namespace {
+
+// A database given as a file, not a folder, is kept in an archive (or is none, which opening it
+// says).
+bool IsArchiveFile(const std::string& root) {
+    return PathExists(root) && !IsFolderPath(root);
+}
+
+}  // namespace
+
 std::optional<CatalogueFailure> MainWindow::Open(std::string root, std::string label) {
     std::shared_ptr<const ArchiveIndex> archive;
     std::optional<CatalogueFailure> damage;
-    if (PathExists(root) && !IsFolderPath(root)) {
+    if (IsArchiveFile(root)) {
         // An archive of a million entries takes a while to list: off this thread, Esc gives up.
         const std::optional<ArchiveOpening> opening =
             WaitCancellably<ArchiveOpening>([root] { return OpenArchive(root); });
@@ -257,7 +267,7 @@ bool MainWindow::OpenFolder(const QByteArray& folder) try {
     const std::optional<Probe> probe = WaitCancellably<Probe>([folder] {
         Probe answer{LocateDatabase(folder, std::string()), false, std::nullopt};
         const std::string& root = answer.database.root;
-        if (PathExists(root) && !IsFolderPath(root)) {
+        if (IsArchiveFile(root)) {
             answer.archive = OpenArchive(root);
             answer.opened = answer.archive->archive != nullptr;
         } else {
